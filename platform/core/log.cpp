@@ -22,9 +22,15 @@ void Write(Level level, std::string_view line) {
 
 }  // namespace
 
-void Info(std::string_view line) { Write(Level::Info, line); }
-void Error(std::string_view line) { Write(Level::Error, line); }
+void Info(std::string_view line) {
+  Write(Level::Info, line);
+}
+void Error(std::string_view line) {
+  Write(Level::Error, line);
+}
 
-Sink SetSink(Sink sink) { return std::exchange(CurrentSink(), std::move(sink)); }
+Sink SetSink(Sink sink) {
+  return std::exchange(CurrentSink(), std::move(sink));
+}
 
 }  // namespace marivex::log
