@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/scene/collider.h"
+
+namespace marivex {
+
+// Finds the trigger contacts between colliders once per physics step (0.02 s) and reports each
+// contact once when it begins. A sphere is swept from where it was in the previous step to where
+// it is now, so a ball moving several box depths per step still meets the box it passed through.
+// Box against box is tested at the current poses.
+//
+// Handlers run after all contacts of the step are found, in a fixed order (by collider ids); a
+// contact whose colliders stopped being live during earlier handlers of the same step is dropped.
+// Once its buffers have grown, a step allocates nothing.
+class TriggerWorld {
+ public:
+  TriggerWorld() = default;
+  ~TriggerWorld();
+  TriggerWorld(const TriggerWorld&) = delete;
+  TriggerWorld& operator=(const TriggerWorld&) = delete;
+
+  void Step();
+
+  // Whether the two colliders touched in the last step.
+  bool IsTouching(const Collider& a, const Collider& b) const;
+  std::size_t colliderCount() const { return colliders_.size(); }
+  // Contacts that began in the last step (each reported to both colliders).
+  std::size_t contactsBegunLastStep() const { return begunLastStep_; }
+
+ private:
+  friend class Collider;
+  struct Contact {
+    Collider* first;
+    Collider* second;
+  };
+
+  void Register(Collider& collider);
+  void Unregister(Collider& collider);
+  void UpdatePoses();
+  void FindTouchingPairs();
+  void CollectBegunContacts();
+  void DispatchBegunContacts();
+
+  std::vector<Collider*> colliders_;
+  std::vector<std::uint64_t> touching_;     // pair keys of the last step, sorted
+  std::vector<std::uint64_t> touchingNow_;  // pair keys of this step, sorted
+  std::vector<std::uint64_t> begunKeys_;    // pair keys that began this step
+  std::vector<Contact> begun_;              // contacts to report, pointers nulled on removal
+  std::uint32_t lastId_ = 0;
+  std::size_t begunLastStep_ = 0;
+  bool dispatching_ = false;
+};
+
+}  // namespace marivex
