@@ -1,8 +1,10 @@
 #include <sqlite3.h>
 
+#include <array>
 #include <chrono>
 #include <climits>
 #include <ctime>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +20,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kStoreFileName = "progress.db";
+
+// The first bytes of every SQLite 3 database file.
+constexpr std::string_view kSqliteHeader{"SQLite format 3\0", 16};
 
 // How long a statement waits for another process that holds the file's lock (milliseconds).
 // Writes run inside a frame, so the wait is kept short; a second game instance on the same data
@@ -177,6 +182,27 @@ bool ConfigureJournal(sqlite3* db, OpenProblem& problem) {
   return Execute(db, "PRAGMA synchronous = NORMAL", problem);
 }
 
+// Looks at the file before SQLite does. SQLite treats a short or foreign file as a database that
+// may live wholly in its write-ahead log, and on close it rewrites or deletes the -wal and -shm
+// companions, which are worth keeping beside the file that is moved aside.
+bool CouldBeSqliteFile(const fs::path& file, OpenProblem& problem) {
+  std::error_code error;
+  const fs::file_status status = fs::status(file, error);
+  if (!fs::exists(status)) return true;  // a fresh store
+  if (!fs::is_regular_file(status)) return Fail(problem, SQLITE_CANTOPEN, "not a regular file");
+  const std::uintmax_t size = fs::file_size(file, error);
+  if (!error && size == 0) return true;  // SQLite's own empty database
+  std::ifstream in(file, std::ios::binary);
+  std::array<char, kSqliteHeader.size()> start{};
+  if (!in.read(start.data(), start.size())) {
+    return Fail(problem, SQLITE_NOTADB, "the file cannot be read or is too short");
+  }
+  if (std::string_view(start.data(), start.size()) != kSqliteHeader) {
+    return Fail(problem, SQLITE_NOTADB, "the file is not an SQLite database");
+  }
+  return true;
+}
+
 class SqliteStore final : public KeyValueStore {
  public:
   static std::unique_ptr<SqliteStore> Open(const fs::path& file, OpenProblem& problem);
@@ -265,6 +291,7 @@ class SqliteStore final : public KeyValueStore {
 };
 
 std::unique_ptr<SqliteStore> SqliteStore::Open(const fs::path& file, OpenProblem& problem) {
+  if (!CouldBeSqliteFile(file, problem)) return nullptr;
   sqlite3* raw = nullptr;
   const int code =
       sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -282,7 +309,7 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const fs::path& file, OpenProblem
   const std::optional<Layout> layout = ReadLayout(db.get(), problem);
   if (!layout) return nullptr;
   if (*layout == Layout::Foreign) {
-    Fail(problem, SQLITE_NOTADB, "the file holds other tables than the store's");
+    Fail(problem, SQLITE_NOTADB, "the file does not hold the store's kv table");
     return nullptr;
   }
   if (!ConfigureJournal(db.get(), problem)) return nullptr;
