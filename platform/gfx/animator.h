@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/scene/node.h"
+#include "platform/scene/node_registry.h"
 
 namespace marivex {
 
@@ -27,5 +28,8 @@ class Animator {
   float stateTime_ = 0;
   int playCount_ = 0;
 };
+
+// Advances every animator of the registry.
+void AdvanceAnimators(const NodeRegistry& registry, float seconds);
 
 }  // namespace marivex

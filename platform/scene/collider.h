@@ -27,7 +27,7 @@ struct BoxShape {
 // A trigger volume on a node. It takes part in contacts while it is enabled and its node is active
 // in the hierarchy. Made with node.Add<Collider>(world, shape); it leaves its TriggerWorld when
 // destroyed.
-class Collider {
+class Collider : private ActivationListener {
  public:
   enum class Kind { Sphere, Box };
   using ContactHandler = std::function<void(Collider& other)>;
@@ -47,7 +47,7 @@ class Collider {
   void SetShape(const BoxShape& box);
 
   bool enabled() const { return enabled_; }
-  void SetEnabled(bool enabled) { enabled_ = enabled; }
+  void SetEnabled(bool enabled);
   // True when the collider takes part in contacts right now.
   bool IsLive() const { return enabled_ && node_->activeInHierarchy(); }
 
@@ -59,8 +59,8 @@ class Collider {
   // Called once when a contact with `other` begins, after the physics step has found all contacts.
   void SetOnContactBegan(ContactHandler handler) { onContactBegan_ = std::move(handler); }
 
-  // The node jumped (a revive, a recycled obstacle): the next step must not sweep the sphere along
-  // the jump. A collider that was not live in the previous step never sweeps either.
+  // The node jumped: the next step must not sweep the sphere along the jump. Becoming active or
+  // enabled, or not having been live in the previous step, has the same effect by itself.
   void Teleported() { hasPreviousPose_ = false; }
 
  private:
@@ -73,6 +73,7 @@ class Collider {
     float radius = 0;                            // sphere radius in the world
   };
 
+  void OnActiveInHierarchyChanged(bool activeInHierarchy) override;
   Pose ComputePose() const;
 
   Node* node_;
@@ -90,6 +91,7 @@ class Collider {
   Pose currentPose_;
   bool hasPreviousPose_ = false;
   bool liveThisStep_ = false;
+  bool contactsBroken_ = false;  // went inactive or disabled since the last step
 };
 
 }  // namespace marivex

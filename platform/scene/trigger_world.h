@@ -15,6 +15,7 @@ namespace marivex {
 //
 // Handlers run after all contacts of the step are found, in a fixed order (by collider ids); a
 // contact whose colliders stopped being live during earlier handlers of the same step is dropped.
+// A handler may deactivate, disable or destroy other colliders, but not destroy its own.
 // Once its buffers have grown, a step allocates nothing.
 class TriggerWorld {
  public:
@@ -34,10 +35,12 @@ class TriggerWorld {
  private:
   friend class Collider;
   struct Contact {
-    Collider* first;
+    std::uint64_t key;
+    Collider* first;  // the lower id
     Collider* second;
   };
 
+  static bool Touching(const Collider& a, const Collider& b);
   void Register(Collider& collider);
   void Unregister(Collider& collider);
   void UpdatePoses();
@@ -46,13 +49,11 @@ class TriggerWorld {
   void DispatchBegunContacts();
 
   std::vector<Collider*> colliders_;
-  std::vector<std::uint64_t> touching_;     // pair keys of the last step, sorted
-  std::vector<std::uint64_t> touchingNow_;  // pair keys of this step, sorted
-  std::vector<std::uint64_t> begunKeys_;    // pair keys that began this step
-  std::vector<Contact> begun_;              // contacts to report, pointers nulled on removal
+  std::vector<std::uint64_t> touching_;  // pair keys of the last step, sorted
+  std::vector<Contact> touchingNow_;     // this step's pairs, sorted by key
+  std::vector<Contact> begun_;           // contacts to report; pointers nulled on removal
   std::uint32_t lastId_ = 0;
   std::size_t begunLastStep_ = 0;
-  bool dispatching_ = false;
 };
 
 }  // namespace marivex
