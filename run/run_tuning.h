@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <vector>
+
+#include "run/series_data.h"
+
+namespace marivex {
+
+// Tuning values that the run scene "Main" supplies, read from content/scenes/main.json.
+
+struct GameControllerTuning {
+  float beatsDic = 6.0f;                     // control-point steps of rest after a series
+  float initialDic = 800.0f;                 // road units before the first row
+  float initialVelocity = 180.0f;            // road units per second
+  std::vector<float> speedChangeInterval;    // road units per second added per 0.1 s, per phase
+  std::vector<float> changeInSpeedInterval;  // seconds of elapsed run time ending each phase
+  float doubleSpeedRate = 0.0f;  // percent of the current speed added by a speed obstacle of 2
+  float tripleSpeedRate = 0.0f;  // percent added by a speed obstacle of 3
+};
+
+struct TrackTuning {
+  float CurvationX = 10.0f;  // degrees, largest pitch step per control point
+  float CurvationY = 10.0f;  // degrees, largest yaw step per control point
+  float CPStepSize = 20.0f;  // road units between control points
+  int32_t HeadCP = 3;        // control points ahead of the last section
+  int32_t TailCP = 2;        // control points behind the first section
+  int32_t Sections = 6;
+  int32_t SectionCPCount = 2;
+  float rectShapeWidth = 60.0f;  // road units
+  float rectShapeHeight = 2.0f;  // road units
+  int32_t sameAngleNum = 8;      // control points sharing one curvature step
+};
+
+struct ObstacleTuning {
+  SpecialRowTuning rows;
+  int32_t resurrectionCPNum = 3;  // rows cleared on revive, from the row of death
+  float moveSpeed = 40.0f;        // road units per second of moving obstacles
+};
+
+struct RunTuning {
+  GameControllerTuning controller;
+  TrackTuning track;
+  ObstacleTuning obstacles;
+  int32_t audioSources = 4;
+};
+
+class TuningError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Throws TuningError naming the file and the field when a value breaks an assumption of the run.
+RunTuning LoadRunTuning(const std::filesystem::path& file);
+void ValidateRunTuning(const RunTuning& tuning, const std::string& source);
+
+}  // namespace marivex
