@@ -77,7 +77,7 @@ ModelLook TakeModelLook(ResourceLoader& loader, const std::string& path) {
   return look;
 }
 
-// C# shows a negative component as "-05"; the countdown displays keep that form.
+// A negative component keeps its sign ahead of its two digits ("-05").
 std::string TwoDigits(long long value) {
   char text[24];
   std::snprintf(text, sizeof text, value < 0 ? "-%02lld" : "%02lld", value < 0 ? -value : value);
@@ -303,7 +303,15 @@ bool GameInfoController::BuyItem(const DBShopItems& item) {
   return true;
 }
 
-void GameInfoController::UseItem(const DBShopItems& item) {
+void GameInfoController::UseItem(const DBShopItems& shown) {
+  // Screens hand over their own copies; the item in use must be the catalogue's record, which
+  // lives as long as the store.
+  const DBShopItems* record = CatalogueItem(shown.id);
+  if (!record) {
+    log::Error("UseItem: no shop item " + std::to_string(shown.id));
+    return;
+  }
+  const DBShopItems& item = *record;
   switch (static_cast<ShopItemGroup>(item.pagination)) {
     case ShopItemGroup::ROAD:
       curRoad = &item;
@@ -326,6 +334,13 @@ void GameInfoController::UseItem(const DBShopItems& item) {
   if (GameController* controller = GameController::Instance()) controller->Restart();
   if (reloadRunScene) reloadRunScene();
   UseItemEvent.Invoke(item);
+}
+
+const DBShopItems* GameInfoController::CatalogueItem(int32_t id) const {
+  for (const DBShopItems& item : db_.DBShopItems) {
+    if (item.id == id) return &item;
+  }
+  return nullptr;
 }
 
 std::vector<GameRes> GameInfoController::ChackGetNewItems() {

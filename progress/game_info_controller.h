@@ -86,7 +86,8 @@ class GameInfoController {
   // --- items
   // Obtains `item` with coins or by a met condition; true when it is owned afterwards.
   bool BuyItem(const DBShopItems& item);
-  // Puts an owned item to use and reloads the run world with its look.
+  // Puts an owned item to use and reloads the run world with its look. `item` may be a copy; the
+  // catalogue's record of the same id becomes the current item.
   void UseItem(const DBShopItems& item);
   // Grants every item not yet owned whose condition is now met, in catalogue order.
   std::vector<GameRes> ChackGetNewItems();
@@ -164,6 +165,7 @@ class GameInfoController {
   void LoadSkinLook();
   void LoadTailLook();
   void LoadRoadLook();
+  const DBShopItems* CatalogueItem(int32_t id) const;
   void SetOwned(const DBShopItems& item);
   void SendItemEvent(std::string_view name, const DBShopItems& item) const;
   LocalTime ParsedOr(std::string_view timestamp, LocalTime now) const;

@@ -623,6 +623,29 @@ TEST_F(GameInfoControllerTest, UsingAnItemMakesItCurrentAndReloadsTheWorld) {
   EXPECT_EQ(CurrentIds(*nextStart), (Ids{11, 9, 10}));
 }
 
+TEST_F(GameInfoControllerTest, UsingACopyKeepsTheCatalogueRecordCurrent) {
+  store->SetString("Item11", "True");
+  const auto progress = Make();
+  {
+    const DBShopItems copy = ItemById(11);  // as a shop cell holds it
+    progress->UseItem(copy);
+  }
+  EXPECT_EQ(progress->curSkin, &ItemById(11));
+  EXPECT_EQ(progress->curSkin->rotateFactor, ItemById(11).rotateFactor);
+}
+
+TEST_F(GameInfoControllerTest, UsingAnItemOutsideTheCatalogueChangesNothing) {
+  const auto progress = Make();
+  int reloads = 0;
+  progress->reloadRunScene = [&] { ++reloads; };
+  DBShopItems stranger = ItemById(4);
+  stranger.id = 99;
+  progress->UseItem(stranger);
+  EXPECT_EQ(CurrentIds(*progress), (Ids{1, 2, 3}));
+  EXPECT_FALSE(store->HasKey("CurSkin"));
+  EXPECT_EQ(reloads, 0);
+}
+
 // --- chest and wheel
 
 TEST_F(GameInfoControllerTest, ChestAdvertisementStartsTheWaitFromNow) {
