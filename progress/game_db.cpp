@@ -56,14 +56,15 @@ class RecordReader {
 
   int32_t Int(std::string_view field) {
     const Json& value = Field(field);
-    if (value.is_number_unsigned()) {
-      const auto number = value.get<uint64_t>();
-      if (number <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) {
-        return static_cast<int32_t>(number);
-      }
-    } else if (value.is_number_integer()) {
+    // Read as signed, a huge unsigned number would wrap into the range and pass unnoticed.
+    constexpr auto kMax = std::numeric_limits<int32_t>::max();
+    constexpr auto kMin = std::numeric_limits<int32_t>::min();
+    if (value.is_number_unsigned() && value.get<uint64_t>() <= static_cast<uint64_t>(kMax)) {
+      return static_cast<int32_t>(value.get<uint64_t>());
+    }
+    if (value.is_number_integer() && !value.is_number_unsigned()) {
       const auto number = value.get<int64_t>();
-      if (number >= std::numeric_limits<int32_t>::min()) return static_cast<int32_t>(number);
+      if (number >= kMin && number <= kMax) return static_cast<int32_t>(number);
     }
     Complain(field, "expected a whole number from -2147483648 to 2147483647, got " + value.dump());
   }

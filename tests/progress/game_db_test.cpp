@@ -135,6 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "needScroe", "unknown field"},
         BadContent{"shop_items_field_twice.json", "shop_items.json", "record 1", "price",
                    "given twice"},
+        BadContent{"shop_items_score_below_range.json", "shop_items.json", "record 0 (id 1)",
+                   "needScore", "expected a whole number from -2147483648 to 2147483647"},
         BadContent{"shop_items_id_too_large.json", "shop_items.json", "record 0", "id",
                    "expected a whole number"},
         BadContent{"shop_items_default_road_is_a_tail.json", "shop_items.json", "record 2 (id 3)",
