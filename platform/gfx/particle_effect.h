@@ -32,7 +32,7 @@ struct ParticleSettings {
 // so the window's renderer and the headless one see the same state. Made with
 // node.Add<ParticleEffect>() (or with settings as the second argument); advanced by
 // AdvanceParticleEffects once per frame.
-class ParticleEffect : private ActivationListener {
+class ParticleEffect final : private ActivationListener {
  public:
   struct Particle {
     glm::vec3 position{0.0f};  // road units, node space
