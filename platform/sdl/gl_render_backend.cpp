@@ -1,0 +1,336 @@
+#include "platform/sdl/gl_render_backend.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/core/log.h"
+#include "platform/sdl/gl_text_renderer.h"
+
+namespace marivex {
+
+namespace {
+
+constexpr int kSweepEveryFrames = 300;  // how often buffers of meshes that are gone are freed
+constexpr int kSoftDiscSize = 64;       // pixels per side of the default particle picture
+
+// Particles: a unit quad corner per vertex; centre, size and colour per instance.
+enum ParticleAttribute : GLuint {
+  kParticleCorner = 0,
+  kParticleCenter = 1,
+  kParticleSize = 2,
+  kParticleColor = 3,
+};
+
+const char* const kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in mat4 aModel;
+layout(location = 7) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform vec3 uCameraPosition;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out float vDistance;
+void main() {
+  vec4 world = aModel * vec4(aPosition, 1.0);
+  vNormal = mat3(aModel) * aNormal;
+  vUv = aUv;
+  vColor = aColor;
+  vDistance = distance(world.xyz, uCameraPosition);
+  gl_Position = uViewProjection * world;
+}
+)";
+
+// Texture coordinates count up from the bottom of a picture; pictures are stored from the top.
+const char* const kMeshFragment = R"(
+uniform sampler2D uTexture;
+uniform vec3 uTowardLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uHorizon;
+uniform vec2 uFog;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in float vDistance;
+layout(location = 0) out vec4 oColor;
+void main() {
+  vec4 base = texture(uTexture, vec2(vUv.x, 1.0 - vUv.y)) * vColor;
+  if (base.a < 0.01) discard;
+  float diffuse = max(dot(normalize(vNormal), uTowardLight), 0.0);
+  vec3 lit = base.rgb * (uAmbient + uLightColor * diffuse);
+  float fog = clamp((vDistance - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+  oColor = vec4(mix(lit, uHorizon, fog * fog), base.a);
+}
+)";
+
+const char* const kParticleVertex = R"(
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec3 aCenter;
+layout(location = 2) in float aSize;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uView;
+uniform mat4 uProjection;
+out vec2 vUv;
+out vec4 vColor;
+out float vDistance;
+void main() {
+  vec4 eye = uView * vec4(aCenter, 1.0);
+  eye.xy += aCorner * aSize;
+  vUv = aCorner + 0.5;
+  vColor = aColor;
+  vDistance = -eye.z;
+  gl_Position = uProjection * eye;
+}
+)";
+
+const char* const kParticleFragment = R"(
+uniform sampler2D uTexture;
+uniform vec3 uHorizon;
+uniform vec2 uFog;
+in vec2 vUv;
+in vec4 vColor;
+in float vDistance;
+layout(location = 0) out vec4 oColor;
+void main() {
+  vec4 base = texture(uTexture, vec2(vUv.x, 1.0 - vUv.y)) * vColor;
+  if (base.a < 0.01) discard;
+  float fog = clamp((vDistance - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+  oColor = vec4(mix(base.rgb, uHorizon, fog * fog), base.a * (1.0 - fog));
+}
+)";
+
+// White with an alpha that falls off softly from the middle: a spark or a puff.
+GLuint CreateSoftDisc() {
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(kSoftDiscSize * kSoftDiscSize * 4), 255);
+  for (int y = 0; y < kSoftDiscSize; ++y) {
+    for (int x = 0; x < kSoftDiscSize; ++x) {
+      const float dx = (static_cast<float>(x) + 0.5f) / kSoftDiscSize * 2.0f - 1.0f;
+      const float dy = (static_cast<float>(y) + 0.5f) / kSoftDiscSize * 2.0f - 1.0f;
+      const float fade = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+      rgba[static_cast<std::size_t>((y * kSoftDiscSize + x) * 4 + 3)] =
+          static_cast<std::uint8_t>(255.0f * std::min(1.0f, fade * 1.6f));
+    }
+  }
+  return CreateRgbaTexture(kSoftDiscSize, kSoftDiscSize, rgba.data());
+}
+
+template <class Item>
+void StreamBuffer(GLuint buffer, const std::vector<Item>& items) {
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  // Orphaning the old storage lets the driver keep drawing last frame's data undisturbed.
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(items.size() * sizeof(Item)), nullptr,
+               GL_STREAM_DRAW);
+  if (!items.empty()) {
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(items.size() * sizeof(Item)),
+                    items.data());
+  }
+}
+
+void PointMeshInstances(GLuint instanceBuffer, int first) {
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+  const std::size_t base = static_cast<std::size_t>(first) * sizeof(MeshInstance);
+  for (GLuint column = 0; column < 4; ++column) {
+    glVertexAttribPointer(kAttributeModel + column, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                          GlBufferOffset(base + column * sizeof(glm::vec4)));
+  }
+  glVertexAttribPointer(kAttributeColor, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                        GlBufferOffset(base + offsetof(MeshInstance, color)));
+}
+
+void PointParticleInstances(GLuint instanceBuffer, int first) {
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+  const std::size_t base = static_cast<std::size_t>(first) * sizeof(ParticleInstance);
+  const auto stride = static_cast<GLsizei>(sizeof(ParticleInstance));
+  glVertexAttribPointer(kParticleCenter, 3, GL_FLOAT, GL_FALSE, stride,
+                        GlBufferOffset(base + offsetof(ParticleInstance, position)));
+  glVertexAttribPointer(kParticleSize, 1, GL_FLOAT, GL_FALSE, stride,
+                        GlBufferOffset(base + offsetof(ParticleInstance, size)));
+  glVertexAttribPointer(kParticleColor, 4, GL_FLOAT, GL_FALSE, stride,
+                        GlBufferOffset(base + offsetof(ParticleInstance, color)));
+}
+
+}  // namespace
+
+std::unique_ptr<GlRenderBackend> GlRenderBackend::Create(std::string& error) {
+  std::unique_ptr<GlRenderBackend> backend(new GlRenderBackend());
+  if (!backend->Init(error)) return nullptr;
+  return backend;
+}
+
+bool GlRenderBackend::Init(std::string& error) {
+  if (!meshProgram_.Build("mesh", kMeshVertex, kMeshFragment) ||
+      !particleProgram_.Build("particles", kParticleVertex, kParticleFragment)) {
+    error = "The renderer's shaders do not build on this OpenGL driver (see the log)";
+    return false;
+  }
+  glGenBuffers(1, &meshInstanceBuffer_);
+  glGenBuffers(1, &particleInstanceBuffer_);
+  meshes_ = std::make_unique<GlMeshCache>(meshInstanceBuffer_);
+  textures_ = std::make_unique<GlTextureCache>();
+  softDisc_ = CreateSoftDisc();
+
+  const float corners[8] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
+  glGenVertexArrays(1, &particleVertexArray_);
+  glGenBuffers(1, &particleQuadBuffer_);
+  glBindVertexArray(particleVertexArray_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleQuadBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(kParticleCorner);
+  glVertexAttribPointer(kParticleCorner, 2, GL_FLOAT, GL_FALSE, 0, GlBufferOffset(0));
+  for (const GLuint attribute : {kParticleCenter, kParticleSize, kParticleColor}) {
+    glEnableVertexAttribArray(attribute);
+    glVertexAttribDivisor(attribute, 1);
+  }
+  glBindVertexArray(0);
+
+  text_ = std::make_unique<GlTextRenderer>();
+  if (!text_->Init(error)) return false;
+  return true;
+}
+
+GlRenderBackend::~GlRenderBackend() {
+  text_.reset();
+  meshes_.reset();
+  textures_.reset();
+  glDeleteTextures(1, &softDisc_);
+  glDeleteVertexArrays(1, &particleVertexArray_);
+  const GLuint buffers[3] = {meshInstanceBuffer_, particleInstanceBuffer_, particleQuadBuffer_};
+  glDeleteBuffers(3, buffers);
+}
+
+void GlRenderBackend::SetViewport(glm::ivec2 drawablePixels, glm::ivec2 windowPixels) {
+  drawable_ = glm::max(drawablePixels, glm::ivec2(1));
+  window_ = glm::max(windowPixels, glm::ivec2(1));
+}
+
+void GlRenderBackend::Clear() {
+  glViewport(0, 0, drawable_.x, drawable_.y);
+  glDepthMask(GL_TRUE);
+  glClearColor(settings_.horizonColor.r, settings_.horizonColor.g, settings_.horizonColor.b, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GlRenderBackend::ClearOnly() {
+  Clear();
+  lastFrame_ = {};
+}
+
+void GlRenderBackend::BeginFrame(const Camera& camera) {
+  current_ = {};
+  view_ = camera.ViewMatrix();
+  projection_ =
+      camera.ProjectionMatrix(static_cast<float>(drawable_.x) / static_cast<float>(drawable_.y));
+  cameraPosition_ = camera.node().position();
+  batcher_.Begin(projection_ * view_);
+  inFrame_ = true;
+}
+
+void GlRenderBackend::DrawScene(const NodeRegistry& scene) {
+  if (!inFrame_) {
+    log::Error("A scene was drawn outside a frame");
+    return;
+  }
+  list_.Clear();
+  CollectVisible(scene, list_);
+  current_.effects += static_cast<int>(list_.effects.size());
+  batcher_.Add(list_,
+               [this](const TexturePtr& texture) { return textures_->Get(texture).translucent; });
+}
+
+void GlRenderBackend::EndFrame() {
+  if (!inFrame_) return;
+  inFrame_ = false;
+  batcher_.Finish();
+  current_.renderers = batcher_.keptRenderers();
+  current_.culled = batcher_.culledRenderers();
+  current_.particles = static_cast<int>(batcher_.particleInstances().size());
+
+  Clear();
+  UploadInstances();
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  // The game's meshes are not all wound the same way once the left-handed axes are flipped, so
+  // both sides are drawn; closed meshes hide their back faces behind the depth test anyway.
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  DrawMeshBatches(false);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  DrawMeshBatches(true);
+  DrawParticles();
+  glDepthMask(GL_TRUE);
+  glDisable(GL_DEPTH_TEST);
+  const GlTextRenderer::DrawResult overlay = text_->Flush(window_);
+  current_.drawCalls += overlay.drawCalls;
+  current_.triangles += overlay.triangles;
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+
+  lastFrame_ = current_;
+  if (++frames_ % kSweepEveryFrames == 0) {
+    meshes_->SweepGone();
+    textures_->SweepGone();
+  }
+}
+
+void GlRenderBackend::UploadInstances() {
+  StreamBuffer(meshInstanceBuffer_, batcher_.meshInstances());
+  StreamBuffer(particleInstanceBuffer_, batcher_.particleInstances());
+}
+
+void GlRenderBackend::SetSharedUniforms(const GlProgram& program) {
+  glUniform3fv(program.Uniform("uHorizon"), 1, glm::value_ptr(settings_.horizonColor));
+  glUniform2f(program.Uniform("uFog"), settings_.fogStart,
+              std::max(settings_.fogEnd, settings_.fogStart + 1.0f));
+  glUniform1i(program.Uniform("uTexture"), 0);
+  glActiveTexture(GL_TEXTURE0);
+}
+
+void GlRenderBackend::DrawMeshBatches(bool translucent) {
+  meshProgram_.Use();
+  SetSharedUniforms(meshProgram_);
+  const glm::mat4 viewProjection = projection_ * view_;
+  glUniformMatrix4fv(meshProgram_.Uniform("uViewProjection"), 1, GL_FALSE,
+                     glm::value_ptr(viewProjection));
+  glUniform3fv(meshProgram_.Uniform("uCameraPosition"), 1, glm::value_ptr(cameraPosition_));
+  const glm::vec3 towardLight = glm::normalize(settings_.towardLight);
+  glUniform3fv(meshProgram_.Uniform("uTowardLight"), 1, glm::value_ptr(towardLight));
+  glUniform3fv(meshProgram_.Uniform("uLightColor"), 1, glm::value_ptr(settings_.lightColor));
+  glUniform3fv(meshProgram_.Uniform("uAmbient"), 1, glm::value_ptr(settings_.ambientColor));
+  for (const MeshBatch& batch : batcher_.meshBatches()) {
+    if (batch.translucent != translucent) continue;
+    const GpuMesh& gpu = meshes_->Get(batch.mesh);
+    glBindVertexArray(gpu.vertexArray);
+    PointMeshInstances(meshInstanceBuffer_, batch.first);
+    glBindTexture(GL_TEXTURE_2D, textures_->Get(batch.texture).id);
+    glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr, batch.count);
+    ++current_.drawCalls;
+    current_.triangles += static_cast<std::int64_t>(gpu.indexCount / 3) * batch.count;
+  }
+}
+
+void GlRenderBackend::DrawParticles() {
+  if (batcher_.particleBatches().empty()) return;
+  particleProgram_.Use();
+  SetSharedUniforms(particleProgram_);
+  glUniformMatrix4fv(particleProgram_.Uniform("uView"), 1, GL_FALSE, glm::value_ptr(view_));
+  glUniformMatrix4fv(particleProgram_.Uniform("uProjection"), 1, GL_FALSE,
+                     glm::value_ptr(projection_));
+  glBindVertexArray(particleVertexArray_);
+  for (const ParticleBatch& batch : batcher_.particleBatches()) {
+    PointParticleInstances(particleInstanceBuffer_, batch.first);
+    glBindTexture(GL_TEXTURE_2D, batch.texture ? textures_->Get(batch.texture).id : softDisc_);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, batch.count);
+    ++current_.drawCalls;
+    current_.triangles += 2 * static_cast<std::int64_t>(batch.count);
+  }
+}
+
+}  // namespace marivex

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <vector>
+
+#include <SDL.h>
+
+#include "platform/sdl/pointer_feed.h"
+
+namespace marivex {
+
+// What the window's event queue said this frame, besides the pointer.
+struct HostEvents {
+  bool quit = false;  // the window was closed
+  bool resized = false;
+  std::vector<HostKey> keys;
+  void Clear() {
+    quit = resized = false;
+    keys.clear();
+  }
+};
+
+// Reads SDL's events: the left mouse button and the first finger drive the primary pointer
+// (the mouse events SDL makes up from touches are dropped so a touch counts once).
+class SdlEventPump {
+ public:
+  SdlEventPump(SDL_Window* window, PointerFeed& feed) : window_(window), feed_(&feed) {}
+
+  // Drains the queue into the pointer and `events` (cleared first).
+  void Poll(HostEvents& events);
+  void Handle(const SDL_Event& event, HostEvents& events);
+
+ private:
+  void HandleFinger(const SDL_TouchFingerEvent& finger);
+  void UpdateScreenSize();
+
+  SDL_Window* window_;
+  PointerFeed* feed_;
+  bool fingerDown_ = false;
+  SDL_FingerID primaryFinger_ = 0;
+};
+
+}  // namespace marivex

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/sdl/render_batches.h"
+#include "test_scene.h"
+
+namespace marivex {
+namespace {
+
+using testing_scene::RunLikeScene;
+
+glm::mat4 ViewProjection(const Camera& camera, float aspect = 540.0f / 960.0f) {
+  return camera.ProjectionMatrix(aspect) * camera.ViewMatrix();
+}
+
+bool AlphaBelowOpaque(const TexturePtr& texture) {
+  for (std::size_t i = 3; i < texture->rgba.size(); i += 4) {
+    if (texture->rgba[i] < 250) return true;
+  }
+  return false;
+}
+
+SceneBatcher Batch(const RunLikeScene& scene) {
+  SceneBatcher batcher;
+  RenderList list;
+  CollectVisible(scene.registry, list);
+  batcher.Begin(ViewProjection(*scene.camera));
+  batcher.Add(list, AlphaBelowOpaque);
+  batcher.Finish();
+  return batcher;
+}
+
+TEST(Frustum, KeepsWhatIsInFrontAndDropsWhatIsBehindOrAside) {
+  NodeRegistry registry;
+  Node& node = registry.Create("Camera");  // at the origin, looking along +z
+  const Camera& camera = node.Add<Camera>();
+  const Frustum frustum(ViewProjection(camera, 1.0f));
+  EXPECT_TRUE(frustum.IntersectsSphere({0, 0, 10}, 1));
+  EXPECT_FALSE(frustum.IntersectsSphere({0, 0, -10}, 1));
+  EXPECT_TRUE(frustum.IntersectsSphere({0, 0, -1}, 2));  // straddles the camera
+  EXPECT_FALSE(frustum.IntersectsSphere({100, 0, 10}, 1));
+  EXPECT_TRUE(frustum.IntersectsSphere({100, 0, 10}, 95));
+  EXPECT_FALSE(frustum.IntersectsSphere({0, 0, 2100}, 1));  // past the far plane
+}
+
+TEST(SceneBatcher, SixtyObstaclesTakeAHandfulOfBatches) {
+  const RunLikeScene scene;
+  const SceneBatcher batcher = Batch(scene);
+  // road, obstacle bodies, ten digit pictures, ball
+  EXPECT_EQ(batcher.meshBatches().size(), 13u);
+  EXPECT_EQ(batcher.particleBatches().size(), 1u);
+  EXPECT_EQ(batcher.particleInstances().size(), 48u);
+  EXPECT_EQ(batcher.keptRenderers() + batcher.culledRenderers(), 2 + 2 * 3 * RunLikeScene::kRows);
+  int instances = 0;
+  for (const MeshBatch& batch : batcher.meshBatches()) {
+    EXPECT_EQ(batch.first, instances);
+    instances += batch.count;
+  }
+  EXPECT_EQ(instances, static_cast<int>(batcher.meshInstances().size()));
+}
+
+TEST(SceneBatcher, SeeThroughPicturesComeLast) {
+  const RunLikeScene scene;
+  const SceneBatcher batcher = Batch(scene);
+  const std::vector<MeshBatch>& batches = batcher.meshBatches();
+  const auto firstTranslucent = std::find_if(
+      batches.begin(), batches.end(), [](const MeshBatch& batch) { return batch.translucent; });
+  ASSERT_NE(firstTranslucent, batches.end());
+  EXPECT_EQ(std::count_if(firstTranslucent, batches.end(),
+                          [](const MeshBatch& batch) { return batch.translucent; }),
+            batches.end() - firstTranslucent);
+  EXPECT_EQ(batches.end() - firstTranslucent, RunLikeScene::kDigits);
+}
+
+TEST(SceneBatcher, APropertyBlockPictureWinsOverTheMaterials) {
+  RunLikeScene scene;
+  Node* number = scene.registry.Find("Obstacle/Number");
+  ASSERT_NE(number, nullptr);
+  const Renderer& renderer = *number->Get<Renderer>();
+  EXPECT_EQ(ShownBaseTexture(renderer), scene.digits[0]);
+
+  // The road's picture goes into "_Texture" and is preferred over a "_MainTex" beside it.
+  Node& road = scene.registry.Create("OtherRoad");
+  Renderer& roadRenderer = testing_scene::AddRenderer(road, scene.roadMesh, scene.digits[1]);
+  MaterialPropertyBlock block;
+  block.SetTexture("_Texture", scene.digits[2]);
+  roadRenderer.SetPropertyBlock(block);
+  EXPECT_EQ(ShownBaseTexture(roadRenderer), scene.digits[2]);
+}
+
+TEST(SceneBatcher, DropsRenderersOutOfViewAndCountsThem) {
+  RunLikeScene scene;
+  for (Node* node : scene.registry.nodes()) {
+    if (node->name() == "Obstacle") node->SetPosition(node->position() - glm::vec3(0, 0, 1000));
+  }
+  const SceneBatcher batcher = Batch(scene);
+  EXPECT_EQ(batcher.culledRenderers(), 2 * 3 * RunLikeScene::kRows);
+  EXPECT_EQ(batcher.keptRenderers(), 2);  // road and ball
+}
+
+TEST(SceneBatcher, ParticlesAreInTheWorldAndFadeWithAge) {
+  RunLikeScene scene;
+  const glm::vec3 origin = scene.burst->node().position();
+  SceneBatcher young = Batch(scene);
+  for (const ParticleInstance& particle : young.particleInstances()) {
+    EXPECT_LT(glm::distance(particle.position, origin), 9.0f * 0.31f);
+    EXPECT_NEAR(particle.color.a, 0.8f, 1e-3f);  // 0.3 s of a 1.5 s life
+    EXPECT_NEAR(particle.size, 1.6f * 0.9f, 1e-3f);
+  }
+  scene.burst->node().SetLocalScale(glm::vec3(2.0f));
+  SceneBatcher scaled = Batch(scene);
+  EXPECT_NEAR(scaled.particleInstances()[0].size, 2.0f * 1.6f * 0.9f, 1e-3f);
+}
+
+TEST(SceneBatcher, KeepsItsBuffersFromFrameToFrame) {
+  const RunLikeScene scene;
+  SceneBatcher batcher;
+  RenderList list;
+  CollectVisible(scene.registry, list);
+  for (int frame = 0; frame < 3; ++frame) {
+    batcher.Begin(ViewProjection(*scene.camera));
+    batcher.Add(list, AlphaBelowOpaque);
+    batcher.Finish();
+  }
+  const MeshInstance* instances = batcher.meshInstances().data();
+  batcher.Begin(ViewProjection(*scene.camera));
+  batcher.Add(list, AlphaBelowOpaque);
+  batcher.Finish();
+  EXPECT_EQ(batcher.meshInstances().data(), instances);
+}
+
+}  // namespace
+}  // namespace marivex
