@@ -80,6 +80,30 @@ void ReadObstacles(const json& root, ObstacleTuning& o, const std::string& sourc
   Read(Section(root, "ObstacleMove", source), "ObstacleMove", "speed", o.moveSpeed, source);
 }
 
+// Every look has a default; the file may name others.
+void ReadLooks(const json& root, RunLooks& looks, const std::string& source) {
+  const char* name = "Looks";
+  if (!root.contains(name)) return;
+  const json& s = Section(root, name, source);
+  const std::pair<const char*, std::string*> fields[] = {
+      {"numberPlateMesh", &looks.numberPlateMesh},
+      {"numberPlateMaterial", &looks.numberPlateMaterial},
+      {"numberBodyMesh", &looks.numberBodyMesh},
+      {"numberBodyMaterial", &looks.numberBodyMaterial},
+      {"changeMesh", &looks.changeMesh},
+      {"changeMaterial", &looks.changeMaterial},
+      {"speedMesh", &looks.speedMesh},
+      {"speedMaterial", &looks.speedMaterial},
+      {"ballMesh", &looks.ballMesh},
+      {"ballMaterial", &looks.ballMaterial},
+      {"roadMaterial", &looks.roadMaterial}};
+  for (const auto& [field, value] : fields) {
+    if (!s.contains(field)) continue;
+    if (!s[field].is_string()) Fail(source, std::string(name) + "." + field, "must be a text");
+    *value = s[field].get<std::string>();
+  }
+}
+
 void RequireNonNegative(int32_t value, const std::string& source, const char* field) {
   if (value < 0) Fail(source, field, "must not be negative (got " + std::to_string(value) + ")");
 }
@@ -148,6 +172,7 @@ RunTuning LoadRunTuning(const std::filesystem::path& file) {
   ReadObstacles(root, tuning.obstacles, source);
   Read(Section(root, "GameSound", source), "GameSound", "audioSources", tuning.audioSources,
        source);
+  ReadLooks(root, tuning.looks, source);
   ValidateRunTuning(tuning, source);
   return tuning;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "run/series_data.h"
@@ -40,11 +41,27 @@ struct ObstacleTuning {
   float moveSpeed = 40.0f;        // road units per second of moving obstacles
 };
 
+// Resource paths of the run scene's own looks (the skin's looks come from the progress store).
+struct RunLooks {
+  std::string numberPlateMesh = "Meshes/NumberPlate";  // the face that shows a digit
+  std::string numberPlateMaterial = "Materials/NumberPlate";
+  std::string numberBodyMesh = "Meshes/Obstacle/Number";
+  std::string numberBodyMaterial = "Materials/Obstacle/Number";
+  std::string changeMesh = "Meshes/Obstacle/Change";
+  std::string changeMaterial = "Materials/Obstacle/Change";
+  std::string speedMesh = "Meshes/Obstacle/Speed";
+  std::string speedMaterial = "Materials/Obstacle/Speed";
+  std::string ballMesh = "Meshes/Ball";
+  std::string ballMaterial = "Materials/Ball";
+  std::string roadMaterial = "Materials/Road";
+};
+
 struct RunTuning {
   GameControllerTuning controller;
   TrackTuning track;
   ObstacleTuning obstacles;
   int32_t audioSources = 4;
+  RunLooks looks;
 };
 
 class TuningError : public std::runtime_error {

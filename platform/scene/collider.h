@@ -27,7 +27,7 @@ struct BoxShape {
 // A trigger volume on a node. It takes part in contacts while it is enabled and its node is active
 // in the hierarchy. Made with node.Add<Collider>(world, shape); it leaves its TriggerWorld when
 // destroyed.
-class Collider : private ActivationListener {
+class Collider final : private ActivationListener {
  public:
   enum class Kind { Sphere, Box };
   using ContactHandler = std::function<void(Collider& other)>;

@@ -133,9 +133,6 @@ class Node {
  private:
   friend class NodeRegistry;
 
-  // A rotation from Euler angles in degrees, applied about z first, then x, then y, so that
-  // authored angles mean what the art tools meant by them.
-  glm::quat EulerDegrees(glm::vec3 degrees);
   using TypeKey = const void*;
   using Deleter = void (*)(void*);
 

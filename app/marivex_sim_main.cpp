@@ -1,0 +1,209 @@
+// marivex-sim: plays whole runs headless through the game's own code, steering by finger drags.
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include "platform/device/device.h"
+#include "platform/headless/headless_audio_system.h"
+#include "platform/headless/headless_resource_loader.h"
+#include "platform/storage/key_value_store.h"
+#include "progress/game_db.h"
+#include "progress/game_info_controller.h"
+#include "run/autopilot.h"
+#include "run/content_paths.h"
+#include "run/game_controller.h"
+#include "run/run_director.h"
+#include "run/run_host.h"
+#include "run/run_tuning.h"
+
+namespace {
+
+using marivex::RunFigures;
+using nlohmann::ordered_json;
+
+constexpr float kFrameSeconds = 1.0f / 60.0f;
+constexpr int kRevivesPerRun = 2;
+constexpr int kUsageError = 2;
+
+struct SimOptions {
+  std::uint64_t seed = 1;
+  int runs = 1;
+  std::string dataDir;
+  std::string policy = "best";
+  double mistakes = 0.05;
+  double maxSeconds = 600;
+  bool json = false;
+};
+
+struct Totals {
+  int runs = 0;
+  std::int64_t frames = 0;
+  double simSeconds = 0;
+};
+
+ordered_json RunLine(int index, const RunFigures& f, bool timedOut) {
+  ordered_json line;
+  line["run"] = index;
+  line["score"] = f.score;
+  line["revive_score"] = f.reviveScore;
+  line["coins"] = f.coins;
+  line["deaths"] = f.deaths;
+  line["lives_left"] = f.livesLeft;
+  line["rows"] = f.rows;
+  line["best_combo"] = f.bestCombo;
+  line["bonus_sequences"] = f.bonusSequences;
+  line["number_changes"] = f.numberChanges;
+  line["speed_boosts"] = f.speedBoosts;
+  line["sim_seconds"] = std::round(f.simSeconds * 1000.0) / 1000.0;
+  line["tutorial"] = f.tutorial;
+  line["end"] = timedOut ? "timeout" : "dead";
+  return line;
+}
+
+void PrintTableHeader() {
+  std::printf("%5s %8s %8s %6s %6s %5s %6s %6s %5s %7s %6s %9s %4s %s\n", "run", "score", "revive",
+              "coins", "deaths", "lives", "rows", "combo", "bonus", "changes", "boosts", "seconds",
+              "tut", "end");
+}
+
+void PrintTableRow(int index, const RunFigures& f, bool timedOut) {
+  std::printf("%5d %8d %8d %6d %6d %5d %6d %6d %5d %7d %6d %9.1f %4s %s\n", index, f.score,
+              f.reviveScore, f.coins, f.deaths, f.livesLeft, f.rows, f.bestCombo, f.bonusSequences,
+              f.numberChanges, f.speedBoosts, f.simSeconds, f.tutorial ? "yes" : "no",
+              timedOut ? "timeout" : "dead");
+}
+
+// Plays one run to its end: start tap, tutorial taps, revives for the first deaths, then the
+// coins and the restart.
+void PlayRun(marivex::RunHost& host, marivex::RunDirector& director, marivex::Autopilot& pilot,
+             double maxSeconds, Totals& totals, bool& timedOut) {
+  using Phase = marivex::RunDirector::Phase;
+  timedOut = false;
+  int revives = 0;
+  const int loadsBefore = host.worldLoads();
+  director.Tap();
+  while (host.worldLoads() == loadsBefore) {
+    switch (director.phase()) {
+      case Phase::Home:
+        director.Tap();  // back from a revive
+        break;
+      case Phase::TutorialStop:
+        if (director.tapLockSeconds() <= 0) director.Tap();
+        break;
+      case Phase::GameOver:
+        if (revives < kRevivesPerRun && director.CanRevive()) {
+          ++revives;
+          director.Revive();
+        } else {
+          director.FinishRun();
+        }
+        break;
+      case Phase::Finished:
+        break;
+      case Phase::Playing:
+        if (host.world().controller().time >= maxSeconds) {
+          timedOut = true;
+          director.FinishRun();
+        }
+        break;
+    }
+    pilot.Steer();
+    host.Frame(kFrameSeconds);
+    ++totals.frames;
+  }
+}
+
+int Simulate(const SimOptions& options) {
+  marivex::device::DeviceSettings settings;
+  settings.dataDirOverride = options.dataDir;
+  marivex::device::Configure(settings);
+  const auto db = marivex::LoadGameDBOrExit(marivex::ContentRoot());
+  marivex::RunTuning tuning;
+  try {
+    tuning = marivex::LoadRunTuning(marivex::ContentRoot() / "scenes" / "main.json");
+  } catch (const marivex::TuningError& error) {
+    std::cerr << "marivex-sim: " << error.what() << "\n";
+    return kUsageError;
+  }
+  std::unique_ptr<marivex::KeyValueStore> store =
+      marivex::OpenSqliteStore(marivex::device::DataFolder());
+  marivex::HeadlessResourceLoader loader;
+  marivex::HeadlessAudioSystem audio;
+  marivex::HostServices services;
+  services.store = store.get();
+  services.loader = &loader;
+  services.audio = &audio;
+  services.db = db.get();
+  services.tuning = &tuning;
+  services.seed = options.seed;
+
+  marivex::RunHost host(services);
+  marivex::RunDirector director(host);
+  const auto policy = options.policy == "random" ? marivex::Autopilot::Policy::Random
+                                                 : marivex::Autopilot::Policy::Best;
+  marivex::Autopilot pilot(host, policy, static_cast<float>(options.mistakes),
+                           options.seed ^ 0x9e3779b97f4a7c15ull);
+
+  Totals totals;
+  bool timedOut = false;
+  int index = 0;
+  director.RunFinished.Add([&](const RunFigures& figures) {
+    totals.simSeconds += figures.simSeconds;
+    if (options.json) {
+      std::cout << RunLine(index, figures, timedOut).dump() << "\n";
+    } else {
+      PrintTableRow(index, figures, timedOut);
+    }
+  });
+  if (!options.json) PrintTableHeader();
+  const auto wallStart = std::chrono::steady_clock::now();
+  for (index = 1; index <= options.runs; ++index) {
+    PlayRun(host, director, pilot, options.maxSeconds, totals, timedOut);
+    ++totals.runs;
+  }
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  ordered_json summary;
+  summary["runs"] = totals.runs;
+  summary["frames"] = totals.frames;
+  summary["sim_seconds"] = std::round(totals.simSeconds * 1000.0) / 1000.0;
+  summary["wall_seconds"] = std::round(wall * 1000.0) / 1000.0;
+  summary["speedup"] = wall > 0 ? std::round(totals.simSeconds / wall) : 0.0;
+  std::cout << (options.json ? summary.dump() : summary.dump(2)) << "\n";
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"Plays Marivex runs headless with an autopilot and prints what happened."};
+  SimOptions options;
+  app.add_option("--seed", options.seed, "seed of the game's random draws");
+  app.add_option("--runs", options.runs, "runs to play")->check(CLI::Range(1, 1000000));
+  app.add_option("--data-dir", options.dataDir, "folder of the player's progress store");
+  app.add_option("--policy", options.policy, "how the autopilot steers")
+      ->check(CLI::IsMember({"best", "random"}));
+  app.add_option("--mistakes", options.mistakes, "chance of steering for another lane (best)")
+      ->check(CLI::Range(0.0, 1.0));
+  app.add_option("--max-seconds", options.maxSeconds, "run time after which a run is ended")
+      ->check(CLI::PositiveNumber);
+  app.add_flag("--json", options.json, "one JSON object per run, then a summary");
+  std::string content;
+  app.add_option("--content", content, "folder of the game's content");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    const int status = app.exit(error);
+    return status == 0 ? 0 : kUsageError;
+  }
+  if (!content.empty()) marivex::SetContentRoot(content);
+  return Simulate(options);
+}

@@ -1,0 +1,64 @@
+#include "run/run_host.h"
+
+#include "platform/audio/audio_system.h"
+#include "progress/game_info_controller.h"
+#include "run/effects.h"
+#include "run/game_controller.h"
+#include "run/game_random.h"
+#include "run/game_sound.h"
+
+namespace marivex {
+
+RunHost::RunHost(const HostServices& services) : services_(services) {
+  SeedGameRandom(services.seed);
+  GameController::GameDB = services.db;
+  progress_ = std::make_unique<GameInfoController>(*services.store, *services.db, *services.loader);
+  progress_->reloadRunScene = [this] { RequestReload(); };
+  fx_ = std::make_unique<FXManager>(persistent_, progress_.get());
+  sound_ =
+      std::make_unique<GameSound>(*services.audio, *services.loader, services.tuning->audioSources);
+  LoadWorld();
+}
+
+RunHost::~RunHost() {
+  world_.reset();
+  sound_.reset();
+  fx_.reset();
+  progress_.reset();
+}
+
+void RunHost::LoadWorld() {
+  world_.reset();
+  WorldServices services;
+  services.loop = &loop_;
+  services.store = services_.store;
+  services.loader = services_.loader;
+  services.pointer = &input_;
+  services.tuning = services_.tuning;
+  services.progress = progress_.get();
+  services.fx = fx_.get();
+  services.statistics = services_.statistics;
+  services.vibrate = services_.vibrate;
+  world_ = std::make_unique<World>(services);
+  world_->controller().reloadScene = [this] { RequestReload(); };
+  ++worldLoads_;
+  WorldLoaded.Invoke();
+}
+
+void RunHost::Restart() {
+  world_->controller().Restart();
+  RequestReload();
+}
+
+void RunHost::Frame(float seconds) {
+  loop_.Frame(seconds);
+  AdvanceParticleEffects(persistent_, loop_.clock().deltaTime);
+  services_.audio->Advance(loop_.clock().unscaledDeltaTime);
+  input_.EndFrame();
+  if (reloadRequested_) {
+    reloadRequested_ = false;
+    LoadWorld();
+  }
+}
+
+}  // namespace marivex
