@@ -52,18 +52,18 @@ std::vector<glm::vec2> CircleOutline(float radius, int sides) {
 
 const std::vector<MeshRecipe>& Recipes() {
   static const std::vector<MeshRecipe> recipes = {
-      {"Meshes/Ball/Sphere", "smooth ball, 1 across",
+      {"Meshes/Ball", "smooth ball, 1 across",
        [](MeshBuilder& mesh) { AddUvSphere(mesh, 0.5f, 48, 24); }},
-      {"Meshes/Ball/Faceted", "low-poly ball whose facets show, 1 across",
+      {"Meshes/BallFaceted", "low-poly ball whose facets show, 1 across",
        [](MeshBuilder& mesh) { AddFacetedSphere(mesh, 0.5f, 10, 6); }},
-      {"Meshes/Obstacle/RoundedBox", "obstacle body with rounded edges, 1 x 1 x 1",
+      {"Meshes/Obstacle/Number", "number obstacle body with rounded edges, 1 x 1 x 1",
        [](MeshBuilder& mesh) { AddRoundedBox(mesh, glm::vec3(1.0f), 0.12f); }},
       {"Meshes/Obstacle/SoftBox", "obstacle body like a cushion, 1 x 1 x 1",
        [](MeshBuilder& mesh) { AddRoundedBox(mesh, glm::vec3(1.0f), 0.3f); }},
       {"Meshes/Obstacle/Cube", "obstacle body with sharp edges, 1 x 1 x 1",
        [](MeshBuilder& mesh) { AddRoundedBox(mesh, glm::vec3(1.0f), 0.0f); }},
-      {"Meshes/Obstacle/NumberFace", "the square in front of an obstacle that shows its digit",
-       [](MeshBuilder& mesh) { AddFrontQuad(mesh, 0.78f, -0.52f); }},
+      {"Meshes/NumberPlate", "the square in front of an obstacle that shows its digit, 1 x 1",
+       [](MeshBuilder& mesh) { AddFrontQuad(mesh, 1.0f, 0.0f); }},
       {"Meshes/Obstacle/Change", "number-change obstacle: a thick disc facing the ball",
        [](MeshBuilder& mesh) {
          AddConvexPrism(mesh, CircleOutline(0.5f, 40), 0.4f, {-0.5f, -0.5f}, {0.5f, 0.5f});
