@@ -94,7 +94,7 @@ std::uint32_t MeshBuilder::AddVertex(glm::vec3 position, glm::vec3 normal, glm::
 void MeshBuilder::AddTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
   const glm::vec3 facing = glm::cross(positions_[b] - positions_[a], positions_[c] - positions_[a]);
   // A sliver at a sphere's pole has no area; it draws nothing either way.
-  if (glm::length(facing) < 1e-9f) return;
+  if (glm::length(facing) < 1e-6f) return;
   const glm::vec3 normal = normals_[a] + normals_[b] + normals_[c];
   if (glm::dot(facing, normal) < 0.0f) std::swap(b, c);
   indices_.insert(indices_.end(), {a, b, c});

@@ -204,6 +204,31 @@ TEST_F(ContentResourcesTest, TheRunScenesOwnLooksResolve) {
   EXPECT_TRUE(loader_.LoadTemplate("Prefabs/Obstacle/Bonus"));
 }
 
+TEST_F(ContentResourcesTest, EveryMeshFacesOutwardsWithUnitNormals) {
+  for (const char* path :
+       {"Meshes/Ball", "Meshes/BallFaceted", "Meshes/NumberPlate", "Meshes/Obstacle/Number",
+        "Meshes/Obstacle/SoftBox", "Meshes/Obstacle/Cube", "Meshes/Obstacle/Change",
+        "Meshes/Obstacle/Speed", "Meshes/Tail/Ribbon"}) {
+    SCOPED_TRACE(path);
+    const MeshPtr mesh = loader_.LoadMesh(path);
+    ASSERT_TRUE(mesh);
+    ASSERT_EQ(mesh->normals().size(), mesh->vertexCount());
+    int inward = 0;
+    for (std::size_t i = 0; i < mesh->indices().size(); i += 3) {
+      const std::uint32_t a = mesh->indices()[i];
+      const std::uint32_t b = mesh->indices()[i + 1];
+      const std::uint32_t c = mesh->indices()[i + 2];
+      const glm::vec3 facing = glm::cross(mesh->positions()[b] - mesh->positions()[a],
+                                          mesh->positions()[c] - mesh->positions()[a]);
+      if (glm::dot(facing, mesh->normals()[a]) <= 0.0f) ++inward;
+    }
+    EXPECT_EQ(inward, 0) << "triangles wound against their normals";
+    for (const glm::vec3& normal : mesh->normals()) {
+      EXPECT_NEAR(glm::length(normal), 1.0f, 1e-3f);
+    }
+  }
+}
+
 TEST_F(ContentResourcesTest, DigitsParticlesAndObstaclePicturesAreThere) {
   std::vector<std::string> paths;
   for (int digit = 0; digit <= 9; ++digit)
