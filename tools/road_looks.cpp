@@ -37,13 +37,17 @@ float LaneShading(float across) {
   return 1.0f - 0.12f * std::pow(std::fabs(inLane - 0.5f) * 2.0f, 2.0f);
 }
 
-// A calm blue-grey track with white edges, dashed dividers and a fine grain.
+// A calm blue-grey track with red and white kerbs, white edge lines, dashed dividers and a fine
+// grain.
 Rgba DefaultRoad(glm::vec2 uv) {
   const float grain = 0.03f * TileNoise(uv, 32, 2, 5) + 0.02f * TileNoise(uv, 4, 2, 6);
   Rgba surface = Shade(Opaque(0.25f, 0.29f, 0.40f), LaneShading(uv.y) + grain);
   const float edge = EdgeDistance(uv.y);
-  surface = Mix(surface, Opaque(0.16f, 0.19f, 0.28f), 1.0f - SmoothStep(0.02f, 0.06f, edge));
-  surface = Mix(surface, Opaque(0.96f, 0.97f, 1.0f), Line(std::fabs(edge - 0.028f), 0.009f));
+  surface = Mix(surface, Opaque(0.17f, 0.20f, 0.29f), 1.0f - SmoothStep(0.035f, 0.075f, edge));
+  surface = Mix(surface, Opaque(0.96f, 0.97f, 1.0f), Line(std::fabs(edge - 0.036f), 0.007f));
+  const Rgba kerb =
+      Mix(Opaque(0.93f, 0.30f, 0.28f), Opaque(0.97f, 0.97f, 0.97f), Dashes(uv.x, 8, 0.5f));
+  surface = Mix(surface, kerb, 1.0f - SmoothStep(0.022f, 0.026f, edge));
   const float dash = Dashes(uv.x, 4, 0.55f) * Line(DividerDistance(uv.y), 0.007f);
   return Mix(surface, Opaque(0.92f, 0.94f, 1.0f), 0.9f * dash);
 }
