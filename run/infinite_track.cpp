@@ -128,15 +128,14 @@ void InfiniteTrack::Track_OnControlPointReached(ControlPoint&) {
 }
 
 void InfiniteTrack::AdvanceRoad() {
-  float d = Controller->Position();
-  for (int i = 0; i < SectionCPCount; ++i) {
-    d -= TrackSpline->GetControlPoint(0).SegmentLength();
-    TrackSpline->DeleteControlPoint(0);
-  }
+  // The dropped points' segments add up to the distance of the first point that stays, read
+  // before any deletion so the curve is measured once, not once per dropped point.
+  const float d = Controller->Position() - TrackSpline->GetControlPoint(SectionCPCount).Distance();
+  for (int i = 0; i < SectionCPCount; ++i) TrackSpline->DeleteControlPoint(0);
   for (int i = 0; i < SectionCPCount; ++i) addTrackCP();
-  TrackSpline->Recompute();
+  // Anchoring measures the grown curve; the frames it changes are rebuilt on the next query,
+  // so a second full recompute would only measure the same curve again.
   TrackSpline->MarkOrientationAnchor(TrackSpline->ControlPointCount() - 1);
-  TrackSpline->Recompute();
   Controller->SetPosition(d);
   mUpdateSpline = false;
   loop_.timers().Invoke(

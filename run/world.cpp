@@ -270,8 +270,10 @@ void World::Update() {
   controller_->Update(dt);
   player_->Update(dt);
   obstacles_->Update(dt);
-  AdvanceParticleEffects(nodes_, dt);
-  AdvanceAnimators(nodes_, dt);
+  // The world's own effects and animator; the pooled effects belong to the effects manager.
+  player_->collision->Advance(dt);
+  player_->accelerate->Advance(dt);
+  player_->changeNumber->Advance(dt);
 }
 
 void World::LateUpdate() {

@@ -51,14 +51,17 @@ void Collider::OnActiveInHierarchyChanged(bool activeInHierarchy) {
 }
 
 Collider::Pose Collider::ComputePose() const {
+  // One walk up the parents gives the world matrix; rotation and scale are read off it.
   Pose pose;
-  const glm::vec3 scale = glm::abs(node_->lossyScale());
+  const glm::mat4 world = node_->localToWorld();
+  const glm::vec3 scale{glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])),
+                        glm::length(glm::vec3(world[2]))};
   pose.rotation = node_->rotation();
+  const glm::vec3 center = kind_ == Kind::Sphere ? sphere_.center : box_.center;
+  pose.center = glm::vec3(world * glm::vec4(center, 1.0f));
   if (kind_ == Kind::Sphere) {
-    pose.center = node_->TransformPoint(sphere_.center);
     pose.radius = sphere_.radius * std::max({scale.x, scale.y, scale.z});
   } else {
-    pose.center = node_->TransformPoint(box_.center);
     pose.halfExtents = box_.halfExtents * scale;
   }
   return pose;

@@ -85,10 +85,23 @@ void Node::SetLocalRotation(glm::quat rotation) {
   localRotation_ = glm::normalize(rotation);
 }
 
+namespace {
+
+// Translation x rotation x scale in one go, without multiplying three full matrices.
+glm::mat4 TransformMatrix(glm::vec3 position, glm::quat rotation, glm::vec3 scale) {
+  const glm::mat3 r = glm::mat3_cast(rotation);
+  return glm::mat4(glm::vec4(r[0] * scale.x, 0.0f), glm::vec4(r[1] * scale.y, 0.0f),
+                   glm::vec4(r[2] * scale.z, 0.0f), glm::vec4(position, 1.0f));
+}
+
+}  // namespace
+
 glm::mat4 Node::localToWorld() const {
-  glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) *
-                    glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1.0f), localScale_);
-  return parent_ != nullptr ? parent_->localToWorld() * local : local;
+  glm::mat4 world = TransformMatrix(localPosition_, localRotation_, localScale_);
+  for (const Node* up = parent_; up != nullptr; up = up->parent_) {
+    world = TransformMatrix(up->localPosition_, up->localRotation_, up->localScale_) * world;
+  }
+  return world;
 }
 
 glm::mat4 Node::worldToLocal() const {
