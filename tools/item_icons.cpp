@@ -69,8 +69,9 @@ void PaintTailParticles(ImageCanvas& canvas, const TailLook& look, glm::vec2 fro
     const Rgba solid = WithAlpha(color, 1.0f);
     switch (look.particles) {
       case TailLook::Particles::Sparks: {
-        const std::vector<glm::vec2> star = StarCorners(at, size, 0.35f * size, 4);
-        canvas.PaintShape([&](glm::vec2 p) { return PolygonDistance(p, star); }, solid);
+        const std::vector<glm::vec2> star = StarCorners(at, 1.6f * size, 0.4f * size, 4);
+        canvas.PaintShape([&](glm::vec2 p) { return PolygonDistance(p, star); },
+                          Mix(solid, Rgba{1.0f, 0.95f, 0.5f, 1.0f}, 0.6f));
         break;
       }
       case TailLook::Particles::Bubbles:

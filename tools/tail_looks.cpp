@@ -17,7 +17,7 @@ const std::map<std::string, TailLook, std::less<>>& TailLooks() {
       {"tail_default",
        {{1.0f, 1.0f, 1.0f, 0.85f}, {0.75f, 0.85f, 1.0f, 0.0f}, false, Particles::None}},
       {"tail_comet",
-       {{1.0f, 1.0f, 1.0f, 1.0f}, {0.25f, 0.55f, 1.0f, 0.0f}, false, Particles::Stars}},
+       {{0.85f, 0.95f, 1.0f, 1.0f}, {0.1f, 0.35f, 1.0f, 0.0f}, false, Particles::Stars}},
       {"tail_rainbow",
        {{1.0f, 1.0f, 1.0f, 0.95f}, {1.0f, 1.0f, 1.0f, 0.0f}, true, Particles::None}},
       {"tail_sparks",
