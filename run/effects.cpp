@@ -173,6 +173,19 @@ void FXManager::StopFX(ParticleEffect& parts) {
   TakeBack(parts);
 }
 
+void FXManager::Prewarm(int brokenSpheres, int rewards) {
+  brokenSphereList.reserve(static_cast<std::size_t>(brokenSpheres));
+  rewardList.reserve(static_cast<std::size_t>(rewards));
+  while (static_cast<int>(brokenSphereList.size()) < brokenSpheres) {
+    ParticleEffect* effect = NewPooledEffect(*brokenSphereEftTemplate, *root_);
+    if (MaterialPtr material = ObstacleMaterial()) effect->SetMaterial(std::move(material));
+    brokenSphereList.push_back(effect);
+  }
+  while (static_cast<int>(rewardList.size()) < rewards) {
+    rewardList.push_back(NewPooledEffect(*rewardEftTemplate, *root_));
+  }
+}
+
 ParticleEffect* FXManager::PlayBrokenSphereFX(Node& pos) {
   ParticleEffect* effect = nullptr;
   for (ParticleEffect* candidate : brokenSphereList) {

@@ -46,6 +46,8 @@ class FXManager {
   ParticleEffect* PlayBrokenSphereFX(Node& pos);
   // A bonus effect hung under `gameObject`; it stays taken until StopFX or ResetFX.
   ParticleEffect* PlayRawardFX(Node& gameObject);
+  // Makes pooled effects up front, so that a run at full pace never has to grow the pools.
+  void Prewarm(int brokenSpheres, int rewards);
   // Takes every effect back and gives the effects the looks of the current skin.
   void ResetFX();
   // Takes back every effect hung under a run object; the run world calls it before it destroys

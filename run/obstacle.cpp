@@ -85,6 +85,7 @@ void ObstacleScripts::UpdateStatus(const std::string& cell, bool isReward, int32
     trigger.isChange = cellCase == 11;
     numScript->SetNum(world_->placement->CalculateNum(NumberRuleOf(cellCase)));
   }
+  trigger.SetMoving(moveScript->isMove);
   if (numberRenderer.enabled() && isReward && !trigger.isSpeed && !trigger.isChange && world_->fx) {
     moveScript->eft = world_->fx->PlayRawardFX(*root_);
   }
@@ -154,6 +155,11 @@ void ObstacleTrigger::Start(ObstacleScripts& owner) {
   numScript = owner.numScript;
   numMesh = renderer_->mesh();
   numberMaterial = renderer_->material();
+}
+
+// Only a moving body is tested against the other obstacles: standing ones never meet.
+void ObstacleTrigger::SetMoving(bool moving) {
+  collider_->SetDynamic(moving);
 }
 
 bool ObstacleTrigger::visible() const {

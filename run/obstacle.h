@@ -93,6 +93,7 @@ class ObstacleTrigger {
   void UpdateObstacle();
   void SetColor(const glm::vec4& color, const TexturePtr& texture, float slider);
   void OnContact(Collider& other);
+  void SetMoving(bool moving);
 
   Renderer& renderer() const { return *renderer_; }
   bool visible() const;

@@ -56,6 +56,13 @@ void ObstacleController::Start(const Scene& scene) {
   obstacleWorld_ = {player, this, infiniteTrack, scene.fx, scene.vibrate};
 }
 
+void ObstacleController::Prewarm(int triples) {
+  triples_.reserve(static_cast<std::size_t>(triples));
+  unActiveObstacle.reserve(static_cast<std::size_t>(triples));
+  activeObstacle.reserve(static_cast<std::size_t>(triples));
+  while (static_cast<int>(triples_.size()) < triples) unActiveObstacle.push_back(CreateTriple());
+}
+
 void ObstacleController::AfterCPAddCB(ControlPoint& controlpoint) {
   scene_.routines->Start(AddObstacle(controlpoint.Id()), this);
 }
@@ -91,6 +98,10 @@ ObstacleTriple* ObstacleController::TakeTriple(bool& created) {
     *pooled = ObstacleTriple{{pooled->obstacles[1], pooled->obstacles[0], pooled->obstacles[2]}};
     return pooled;
   }
+  return CreateTriple();
+}
+
+ObstacleTriple* ObstacleController::CreateTriple() {
   auto triple = std::make_unique<ObstacleTriple>();
   for (ObstacleScripts*& obstacle : triple->obstacles) {
     obstacle = &scene_.createObstacle(obstacleWorld_);

@@ -52,6 +52,8 @@ class ObstacleController {
   ObstacleController& operator=(const ObstacleController&) = delete;
 
   void Start(const Scene& scene);
+  // Builds `triples` obstacle triples up front, so placing rows later never allocates.
+  void Prewarm(int triples);
 
   void AfterCPAddCB(ControlPoint& controlpoint);
   void BeforeCPDeleteCB(ControlPoint& controlpoint);
@@ -96,6 +98,7 @@ class ObstacleController {
   Routine DeleteObstacle(uint64_t controlpointId);
   Routine RefreshRewardObstacle();
   ObstacleTriple* TakeTriple(bool& created);
+  ObstacleTriple* CreateTriple();
   void CalculationNum(const ObstacleRow& row, ObstacleTriple& triple, uint64_t controlpointId,
                       bool isReward, int32_t sid, int32_t id, const ForcedNumbers& enforceNum);
   void CheckNumberRange();

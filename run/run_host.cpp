@@ -6,8 +6,17 @@
 #include "run/game_controller.h"
 #include "run/game_random.h"
 #include "run/game_sound.h"
+#include "run/series_data.h"
 
 namespace marivex {
+namespace {
+
+// Enough for the busiest stretch of a fast run: a broken obstacle every few frames, and a bonus
+// effect on each obstacle of the bonus rows standing on the road.
+constexpr int kPooledBrokenEffects = 12;
+constexpr int kPooledRewardEffects = 32;
+
+}  // namespace
 
 RunHost::RunHost(const HostServices& services) : services_(services) {
   SeedGameRandom(services.seed);
@@ -15,6 +24,7 @@ RunHost::RunHost(const HostServices& services) : services_(services) {
   progress_ = std::make_unique<GameInfoController>(*services.store, *services.db, *services.loader);
   progress_->reloadRunScene = [this] { RequestReload(); };
   fx_ = std::make_unique<FXManager>(persistent_, progress_.get());
+  fx_->Prewarm(kPooledBrokenEffects, kPooledRewardEffects);
   sound_ =
       std::make_unique<GameSound>(*services.audio, *services.loader, services.tuning->audioSources);
   LoadWorld();
@@ -25,6 +35,10 @@ RunHost::~RunHost() {
   sound_.reset();
   fx_.reset();
   progress_.reset();
+  // The series singletons outlive every run world, not the game that made them: they point
+  // into this game's database.
+  SeriesBeatsData::DestroyInstances();
+  GameController::GameDB = nullptr;
 }
 
 void RunHost::LoadWorld() {

@@ -152,6 +152,9 @@ void World::StartComponents() {
   };
   placement.vibrate = services_.vibrate;
   obstacles_->Start(placement);
+  // A row can stand at every control point of the road at once, and no more.
+  const TrackTuning& road = tuning.track;
+  obstacles_->Prewarm(road.TailCP + road.HeadCP + road.Sections * road.SectionCPCount + 1);
 
   GameController::Scene run;
   run.infiniteTrack = track_.get();
@@ -208,6 +211,7 @@ ObstacleScripts& World::CreateObstacle(const ObstacleWorld& obstacleWorld) {
   GameInfoController* progress = services_.progress;
   Node& root = obstacleRoot_->CreateChild("Obstacle");
   root.SetActive(false);
+  root.ReserveChildren(4);  // its body, its number and a lent bonus effect or marker
 
   Node& welter = root.CreateChild("Welter");
   welter.SetTag("Obstacle");

@@ -19,6 +19,8 @@ class HeadlessAudioSystem : public AudioSystem {
 
   static constexpr std::size_t kHistoryLimit = 256;  // plays kept; older ones are dropped
 
+  HeadlessAudioSystem();
+
   // The plays kept, oldest first.
   std::vector<PlayRecord> history() const;
   std::size_t totalPlays() const { return totalPlays_; }
@@ -28,8 +30,9 @@ class HeadlessAudioSystem : public AudioSystem {
   void OnPlay(AudioSource& source) override;
 
  private:
-  std::vector<PlayRecord> ring_;
+  std::vector<PlayRecord> ring_;  // kHistoryLimit records, the oldest at next_ once full
   std::size_t next_ = 0;
+  std::size_t kept_ = 0;
   std::size_t totalPlays_ = 0;
 };
 

@@ -97,6 +97,8 @@ class Node {
   Node* child(std::size_t index) const {
     return index < children_.size() ? children_[index] : nullptr;
   }
+  // Room for `count` children, so hanging objects under this node later never allocates.
+  void ReserveChildren(std::size_t count) { children_.reserve(count); }
   // Creates a new node in this node's registry as its last child.
   Node& CreateChild(std::string name);
   // Looks up a descendant by a path of child names separated by "/" ("GameObject/Sphere").

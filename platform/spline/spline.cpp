@@ -62,8 +62,18 @@ Spline::Spline() = default;
 Spline::~Spline() = default;
 
 ControlPoint& Spline::AddControlPoint(glm::vec3 localPosition) {
-  auto* point = new ControlPoint(*this, NextControlPointId(), localPosition);
-  points_.emplace_back(point);
+  ControlPoint* point = nullptr;
+  if (sparePoints_.empty()) {
+    point = new ControlPoint(*this, NextControlPointId(), localPosition);
+    points_.emplace_back(point);
+  } else {
+    point = sparePoints_.back().get();
+    point->id_ = NextControlPointId();
+    point->position_ = localPosition;
+    point->anchorUp_.reset();
+    points_.push_back(std::move(sparePoints_.back()));
+    sparePoints_.pop_back();
+  }
   point->index_ = ControlPointCount() - 1;
   // The new point now shapes the end; a point trimmed there earlier no longer does.
   removedLast_.reset();
@@ -87,6 +97,7 @@ void Spline::DeleteControlPoint(int index) {
   const glm::vec3 position = points_[index]->position_;
   if (index == 0) removedFirst_ = position;
   if (index == ControlPointCount() - 1) removedLast_ = position;
+  sparePoints_.push_back(std::move(points_[index]));
   points_.erase(points_.begin() + index);
   for (int i = index; i < ControlPointCount(); ++i) points_[i]->index_ = i;
   if (points_.empty()) {

@@ -179,6 +179,9 @@ class Spline {
   float RefineNearest(int segment, float uLow, float uHigh, glm::vec3 target) const;
 
   std::vector<std::unique_ptr<ControlPoint>> points_;
+  // Deleted points kept for reuse, so a road that grows at one end as it shrinks at the other
+  // allocates nothing once it has its length.
+  std::vector<std::unique_ptr<ControlPoint>> sparePoints_;
   std::optional<glm::vec3> removedFirst_;  // last point trimmed from the start
   std::optional<glm::vec3> removedLast_;   // last point trimmed from the end
   Event<ControlPoint&> addedEvent_;

@@ -1,0 +1,144 @@
+// Benchmarks of the run: one steady-state frame of an autopiloted run, one road section rebuild,
+// and the heap allocations a frame makes once the run has settled.
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include <benchmark/benchmark.h>
+
+#include "platform/headless/headless_audio_system.h"
+#include "platform/headless/headless_resource_loader.h"
+#include "platform/storage/key_value_store.h"
+#include "progress/game_db.h"
+#include "run/autopilot.h"
+#include "run/content_paths.h"
+#include "run/game_controller.h"
+#include "run/infinite_track.h"
+#include "run/run_director.h"
+#include "run/run_host.h"
+#include "run/run_tuning.h"
+
+namespace {
+std::atomic<long> gAllocations{0};
+}
+
+// Every heap allocation of this program is counted, so a frame's allocations can be shown.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+  throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept {
+  std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+  std::free(memory);
+}
+#pragma GCC diagnostic pop
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// A run being played by the autopilot, past its first seconds, never ending by death.
+class PlayedRun {
+ public:
+  PlayedRun() {
+    db_ = marivex::LoadGameDBOrExit(marivex::ContentRoot());
+    tuning_ = marivex::LoadRunTuning(marivex::ContentRoot() / "scenes" / "main.json");
+    store_ = marivex::MakeMemoryStore();
+    store_->SetString("IsGuide", "False");  // a returning player: no tutorial stops
+    marivex::HostServices services;
+    services.store = store_.get();
+    services.loader = &loader_;
+    services.audio = &audio_;
+    services.db = db_.get();
+    services.tuning = &tuning_;
+    services.seed = 7;
+    host_ = std::make_unique<marivex::RunHost>(services);
+    director_ = std::make_unique<marivex::RunDirector>(*host_);
+    pilot_ =
+        std::make_unique<marivex::Autopilot>(*host_, marivex::Autopilot::Policy::Best, 0.0f, 11);
+    director_->Tap();
+  }
+
+  void Frame() {
+    using Phase = marivex::RunDirector::Phase;
+    if (director_->phase() == Phase::GameOver) {
+      if (director_->CanRevive()) {
+        director_->Revive();
+      } else {
+        director_->FinishRun();
+      }
+    }
+    if (director_->phase() == Phase::Home) director_->Tap();
+    pilot_->Steer();
+    host_->Frame(kFrame);
+  }
+
+  void Settle(float seconds) {
+    for (float t = 0; t < seconds; t += kFrame) Frame();
+  }
+
+  marivex::RunHost& host() { return *host_; }
+
+ private:
+  std::shared_ptr<const marivex::GameDB> db_;
+  marivex::RunTuning tuning_;
+  std::unique_ptr<marivex::KeyValueStore> store_;
+  marivex::HeadlessResourceLoader loader_;
+  marivex::HeadlessAudioSystem audio_;
+  std::unique_ptr<marivex::RunHost> host_;
+  std::unique_ptr<marivex::RunDirector> director_;
+  std::unique_ptr<marivex::Autopilot> pilot_;
+};
+
+void BM_SteadyFrame(benchmark::State& state) {
+  PlayedRun run;
+  run.Settle(10.0f);
+  for (auto _ : state) run.Frame();
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SteadyFrame);
+
+void BM_SectionRebuild(benchmark::State& state) {
+  PlayedRun run;
+  run.Settle(2.0f);
+  marivex::InfiniteTrack& track = run.host().world().track();
+  for (auto _ : state) {
+    // The section the road rebuilds next, over the same control points: the work of one advance.
+    const int end = track.TrackSpline->ControlPointCount() - track.HeadCP - 1;
+    track.mGenerators[0]->pathInput.startControlPoint = end - track.SectionCPCount;
+    track.mGenerators[0]->pathInput.endControlPoint = end;
+    benchmark::DoNotOptimize(track.mGenerators[0]->Refresh());
+  }
+}
+BENCHMARK(BM_SectionRebuild);
+
+// Not a timing: counts the allocations of 600 frames after the first 10 s of a run.
+void ReportAllocationsPerFrame() {
+  PlayedRun run;
+  run.Settle(10.0f);
+  constexpr int kFrames = 600;
+  const long before = gAllocations.load();
+  for (int i = 0; i < kFrames; ++i) run.Frame();
+  const long allocations = gAllocations.load() - before;
+  std::printf("{\"frames\": %d, \"allocations\": %ld, \"allocations_per_frame\": %.3f}\n", kFrames,
+              allocations, static_cast<double>(allocations) / kFrames);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ReportAllocationsPerFrame();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
