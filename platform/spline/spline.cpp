@@ -384,8 +384,26 @@ float Spline::RefineNearest(int segment, float uLow, float uHigh, glm::vec3 targ
       rightValue = SquaredDistanceAt(segment, right, target);
     }
   }
+  // Near its minimum the squared distance is too flat for float to place it finely; the
+  // slope of the distance, which crosses zero there, is not. A few Newton steps on it finish
+  // the search, each kept only when it stays inside the interval and gets closer.
   float best = 0.5f * (low + high);
   float bestValue = SquaredDistanceAt(segment, best, target);
+  const curve::Cubic& cubic = segments_[segment];
+  for (int i = 0; i < 3; ++i) {
+    const glm::vec3 offset = cubic.Position(best) - target;
+    const glm::vec3 velocity = cubic.Derivative(best);
+    const glm::vec3 acceleration = 2.0f * cubic.c + 6.0f * best * cubic.d;
+    const float slope = glm::dot(offset, velocity);
+    const float curvature = glm::dot(velocity, velocity) + glm::dot(offset, acceleration);
+    if (!(curvature > 0.0f)) break;
+    const float next = best - slope / curvature;
+    if (next < uLow || next > uHigh) break;
+    const float nextValue = SquaredDistanceAt(segment, next, target);
+    if (nextValue > bestValue) break;
+    best = next;
+    bestValue = nextValue;
+  }
   for (const float end : {uLow, uHigh}) {
     const float value = SquaredDistanceAt(segment, end, target);
     if (value <= bestValue) {
