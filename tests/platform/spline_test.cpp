@@ -542,7 +542,10 @@ TEST_P(SplineControllerRoadTest, ReportsEachPointOnceWhileTheRoadAdvances) {
       << "a point was reported twice, out of order or not at all";
   // 1500 steps of 0.02 s: the distance travelled in control points, give or take the last one.
   const float travelled = run.speed * kPhysicsStep * 1500.0f;
-  EXPECT_NEAR(static_cast<float>(passedIds.size()), travelled / kStep, 1.0f);
+  // On a curve the arcs are a little longer than the 20-unit chords, so a long run passes a few
+  // points fewer than the straight count.
+  const float slack = run.straight ? 1.0f : 1.0f + 0.002f * travelled / kStep;
+  EXPECT_NEAR(static_cast<float>(passedIds.size()), travelled / kStep, slack);
   EXPECT_LT(largestJump, 1e-3f);
   for (const float late : passedAt) EXPECT_GE(late, -1e-3f);
 }
