@@ -54,6 +54,7 @@ void ObstacleScripts::UpdateInfo(const glm::quat& rotation, const glm::vec3& pos
   root_->SetActive(true);
   root_->SetRotation(rotation);
   root_->SetPosition(pos);
+  triggerScript->Placed();
   moveScript->localPosX = localPosX;
   moveScript->moveXDir = moveXDir;
 }
@@ -160,6 +161,11 @@ void ObstacleTrigger::Start(ObstacleScripts& owner) {
 // Only a moving body is tested against the other obstacles: standing ones never meet.
 void ObstacleTrigger::SetMoving(bool moving) {
   collider_->SetDynamic(moving);
+}
+
+// A standing body is measured once where it is placed, not again on every physics step.
+void ObstacleTrigger::Placed() {
+  collider_->Teleported();
 }
 
 bool ObstacleTrigger::visible() const {

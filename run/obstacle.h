@@ -94,6 +94,7 @@ class ObstacleTrigger {
   void SetColor(const glm::vec4& color, const TexturePtr& texture, float slider);
   void OnContact(Collider& other);
   void SetMoving(bool moving);
+  void Placed();
 
   Renderer& renderer() const { return *renderer_; }
   bool visible() const;

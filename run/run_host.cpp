@@ -66,7 +66,7 @@ void RunHost::Restart() {
 
 void RunHost::Frame(float seconds) {
   loop_.Frame(seconds);
-  AdvanceParticleEffects(persistent_, loop_.clock().deltaTime);
+  persistentEffects_.Advance(persistent_, loop_.clock().deltaTime);
   services_.audio->Advance(loop_.clock().unscaledDeltaTime);
   input_.EndFrame();
   if (reloadRequested_) {

@@ -5,6 +5,7 @@
 
 #include "platform/core/frame_loop.h"
 #include "platform/core/input.h"
+#include "platform/gfx/particle_effect.h"
 #include "platform/scene/node_registry.h"
 #include "run/run_tuning.h"
 #include "run/world.h"
@@ -71,6 +72,7 @@ class RunHost {
   FrameLoop loop_;
   PointerInput input_;
   NodeRegistry persistent_;
+  ParticleEffectSet persistentEffects_;
   std::unique_ptr<GameInfoController> progress_;
   std::unique_ptr<FXManager> fx_;
   std::unique_ptr<GameSound> sound_;

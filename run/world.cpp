@@ -274,10 +274,8 @@ void World::Update() {
   controller_->Update(dt);
   player_->Update(dt);
   obstacles_->Update(dt);
-  // The world's own effects and animator; the pooled effects belong to the effects manager.
-  player_->collision->Advance(dt);
-  player_->accelerate->Advance(dt);
-  player_->changeNumber->Advance(dt);
+  effects_.Advance(nodes_, dt);
+  player_->changeNumber->Advance(dt);  // the world's one animator
 }
 
 void World::LateUpdate() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/event.h"
+#include "platform/gfx/particle_effect.h"
 #include "platform/scene/node_registry.h"
 #include "platform/scene/trigger_world.h"
 #include "run/run_tuning.h"
@@ -92,6 +93,7 @@ class World {
   WorldServices services_;
   NodeRegistry nodes_;
   TriggerWorld triggers_;
+  ParticleEffectSet effects_;  // the ball's own effects and its tail's
 
   std::unique_ptr<Spline> spline_;
   std::unique_ptr<SplineController> splineController_;

@@ -71,7 +71,7 @@ void ParticleEffect::OnActiveInHierarchyChanged(bool activeInHierarchy) {
 }
 
 void ParticleEffect::Advance(float seconds) {
-  if (seconds <= 0.0f || !node_->activeInHierarchy()) return;
+  if (seconds <= 0.0f || !isAlive() || !node_->activeInHierarchy()) return;
   AgeParticles(seconds);
   if (!playing_) return;
   time_ += seconds;
@@ -119,6 +119,18 @@ void ParticleEffect::AgeParticles(float seconds) {
     particle.position += particle.velocity * seconds;
     ++i;
   }
+}
+
+void ParticleEffectSet::Advance(const NodeRegistry& registry, float seconds) {
+  if (&registry != registry_ || registry.version() != gatheredAt_) {
+    registry_ = &registry;
+    gatheredAt_ = registry.version();
+    effects_.clear();
+    for (Node* node : registry.nodes()) {
+      if (ParticleEffect* effect = node->Get<ParticleEffect>()) effects_.push_back(effect);
+    }
+  }
+  for (ParticleEffect* effect : effects_) effect->Advance(seconds);
 }
 
 void AdvanceParticleEffects(const NodeRegistry& registry, float seconds) {

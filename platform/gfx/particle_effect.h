@@ -93,4 +93,16 @@ class ParticleEffect final : private ActivationListener {
 // Advances every effect of the registry (each node counted once, wherever it is parented).
 void AdvanceParticleEffects(const NodeRegistry& registry, float seconds);
 
+// The effects of one registry, gathered again only when the registry has changed, so a frame
+// costs a pass over the effects instead of a lookup on every node.
+class ParticleEffectSet {
+ public:
+  void Advance(const NodeRegistry& registry, float seconds);
+
+ private:
+  std::vector<ParticleEffect*> effects_;
+  std::uint64_t gatheredAt_ = ~std::uint64_t{0};
+  const NodeRegistry* registry_ = nullptr;
+};
+
 }  // namespace marivex

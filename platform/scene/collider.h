@@ -52,7 +52,8 @@ class Collider final : private ActivationListener {
   bool IsLive() const { return enabled_ && node_->activeInHierarchy(); }
 
   // A dynamic collider moves on its own (the ball, a moving obstacle) and is tested against every
-  // other collider; two static colliders are never tested against each other.
+  // other collider; two static colliders are never tested against each other. A static
+  // collider's pose is taken when it becomes live: one moved while live must say Teleported().
   bool dynamic() const { return dynamic_; }
   void SetDynamic(bool dynamic) { dynamic_ = dynamic; }
 
@@ -72,6 +73,10 @@ class Collider final : private ActivationListener {
     glm::vec3 halfExtents{0.0f};                 // box half extents in the world
     float radius = 0;                            // sphere radius in the world
   };
+  // A sphere around everything the collider covers in this step (a sphere's sweep included),
+  // so most pairs are told apart by one distance.
+  glm::vec3 boundCenter_{0.0f};
+  float boundRadius_ = 0;
 
   void OnActiveInHierarchyChanged(bool activeInHierarchy) override;
   Pose ComputePose() const;

@@ -209,6 +209,7 @@ void* Node::FindComponent(TypeKey type) const {
 void Node::StoreComponent(TypeKey type, void* pointer, Deleter deleter) {
   EraseComponent(type);
   components_.push_back({type, pointer, deleter});
+  registry_->Changed();
 }
 
 void Node::EraseComponent(TypeKey type) {
@@ -216,6 +217,7 @@ void Node::EraseComponent(TypeKey type) {
     if (components_[i].type != type) continue;
     const ComponentSlot slot = components_[i];
     components_.erase(components_.begin() + static_cast<std::ptrdiff_t>(i));
+    registry_->Changed();
     if (slot.deleter != nullptr) slot.deleter(slot.pointer);
     return;
   }

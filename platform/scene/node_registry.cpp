@@ -27,6 +27,7 @@ NodeRegistry::~NodeRegistry() {
 Node& NodeRegistry::Create(std::string name, Node* parent) {
   Node* node = new Node(*this, std::move(name));
   nodes_.push_back(node);
+  Changed();
   if (parent != nullptr) {
     node->parent_ = parent;
     parent->children_.push_back(node);
@@ -61,6 +62,7 @@ void NodeRegistry::Forget(Node& node) {
   const auto it = std::find(nodes_.begin(), nodes_.end(), &node);
   nodes_.erase(it);
   delete &node;
+  Changed();
 }
 
 Node* NodeRegistry::FindWithTag(std::string_view tag) const {

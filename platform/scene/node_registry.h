@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,11 @@ class NodeRegistry {
 
   bool Owns(const Node& node) const { return &node.registry() == this; }
   std::size_t size() const { return nodes_.size(); }
+  // Grows whenever a node is made or destroyed or gains or loses a component, so a cache of the
+  // registry's components knows when to gather them again.
+  std::uint64_t version() const { return version_; }
+  void Changed() { ++version_; }
+
   // All nodes of this registry in creation order.
   const std::vector<Node*>& nodes() const { return nodes_; }
 
@@ -45,7 +51,8 @@ class NodeRegistry {
   void DestroySubtree(Node& node);
   void Forget(Node& node);
 
-  std::vector<Node*> nodes_;  // owned; deleted by Destroy and by the destructor
+  std::vector<Node*> nodes_;
+  std::uint64_t version_ = 0;  // owned; deleted by Destroy and by the destructor
 };
 
 }  // namespace marivex

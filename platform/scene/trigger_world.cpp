@@ -72,12 +72,31 @@ void TriggerWorld::UpdatePoses() {
       collider->hasPreviousPose_ = false;
       continue;
     }
+    // A static collider stands where it stood when it became live; only a moving one, or one
+    // that has jumped, is measured again.
+    if (!collider->dynamic_ && collider->hasPreviousPose_) continue;
     collider->currentPose_ = collider->ComputePose();
     if (!collider->hasPreviousPose_) collider->previousPose_ = collider->currentPose_;
+    UpdateBound(*collider);
   }
 }
 
+void TriggerWorld::UpdateBound(Collider& collider) {
+  const auto& now = collider.currentPose_;
+  if (collider.kind() == Collider::Kind::Box) {
+    collider.boundCenter_ = now.center;
+    collider.boundRadius_ = glm::length(now.halfExtents);
+    return;
+  }
+  const glm::vec3 from = collider.previousPose_.center;
+  collider.boundCenter_ = 0.5f * (from + now.center);
+  collider.boundRadius_ = now.radius + 0.5f * glm::distance(from, now.center);
+}
+
 bool TriggerWorld::Touching(const Collider& a, const Collider& b) {
+  const glm::vec3 apart = a.boundCenter_ - b.boundCenter_;
+  const float reach = a.boundRadius_ + b.boundRadius_;
+  if (glm::dot(apart, apart) > reach * reach) return false;
   const auto& nowA = a.currentPose_;
   const auto& nowB = b.currentPose_;
   if (a.kind() == Collider::Kind::Box && b.kind() == Collider::Kind::Box) {

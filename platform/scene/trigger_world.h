@@ -41,6 +41,7 @@ class TriggerWorld {
   };
 
   static bool Touching(const Collider& a, const Collider& b);
+  static void UpdateBound(Collider& collider);
   void Register(Collider& collider);
   void Unregister(Collider& collider);
   void UpdatePoses();

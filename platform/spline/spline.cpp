@@ -123,7 +123,9 @@ void Spline::MarkOrientationAnchor(int index) {
   }
   EnsureComputed();
   points_[index]->anchorUp_ = samples_[index * kSamples].up;
-  framesStale_ = true;
+  // Pinning the last point to the up it already has changes no frame: nothing lies beyond it,
+  // and the stretch before it needs no twist. The road anchors every new end this way.
+  if (index != ControlPointCount() - 1) framesStale_ = true;
 }
 
 void Spline::ClearOrientationAnchor(int index) {

@@ -94,7 +94,7 @@ struct SplineNearestPoint {
 class Spline {
  public:
   // Samples of the cache per segment between two control points.
-  static constexpr int kSamplesPerSegment = 16;
+  static constexpr int kSamplesPerSegment = 8;
 
   Spline();
   Spline(const Spline&) = delete;
