@@ -1,5 +1,6 @@
 #include "run/infinite_track.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -78,8 +79,11 @@ std::unique_ptr<MeshGenerator> InfiniteTrack::buildGenerator(int index) const {
   generator->pathInput.useCache = true;
   generator->rectangle.width = rectShapeWidth;
   generator->rectangle.height = rectShapeHeight;
-  generator->extrusion.resolution =
+  // The resolution counts the cross-sections of a whole section: with the largest bend of a few
+  // degrees per control point, one every degree or so keeps the road's edges smooth.
+  const int perSection =
       static_cast<int>(std::ceil(std::max(3.0f * CurvationX, 3.0f * CurvationY)));
+  generator->extrusion.resolution = std::max(1, (perSection + SectionCPCount - 1) / SectionCPCount);
   generator->volume.swapUV = true;
   return generator;
 }

@@ -117,16 +117,19 @@ bool TriggerWorld::Touching(const Collider& a, const Collider& b) {
 
 void TriggerWorld::FindTouchingPairs() {
   touchingNow_.clear();
-  const std::size_t count = colliders_.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    Collider& a = *colliders_[i];
-    if (!a.liveThisStep_) continue;
-    for (std::size_t j = i + 1; j < count; ++j) {
-      Collider& b = *colliders_[j];
-      if (!b.liveThisStep_ || (!a.dynamic_ && !b.dynamic_)) continue;
-      if (!Touching(a, b)) continue;
-      Collider* lower = a.id_ < b.id_ ? &a : &b;
-      Collider* higher = lower == &a ? &b : &a;
+  // Only pairs with a moving collider can touch, and there are few of those: each is tested
+  // against every live collider, a pair of two moving ones once.
+  movingLive_.clear();
+  for (Collider* collider : colliders_) {
+    if (collider->liveThisStep_ && collider->dynamic_) movingLive_.push_back(collider);
+  }
+  for (Collider* moving : movingLive_) {
+    for (Collider* other : colliders_) {
+      if (other == moving || !other->liveThisStep_) continue;
+      if (other->dynamic_ && other->id_ < moving->id_) continue;  // seen from the other side
+      if (!Touching(*moving, *other)) continue;
+      Collider* lower = moving->id_ < other->id_ ? moving : other;
+      Collider* higher = lower == moving ? other : moving;
       touchingNow_.push_back({PairKey(lower->id_, higher->id_), lower, higher});
     }
   }

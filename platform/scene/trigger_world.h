@@ -51,6 +51,7 @@ class TriggerWorld {
 
   std::vector<Collider*> colliders_;
   std::vector<std::uint64_t> touching_;  // pair keys of the last step, sorted
+  std::vector<Collider*> movingLive_;    // this step's live dynamic colliders
   std::vector<Contact> touchingNow_;     // this step's pairs, sorted by key
   std::vector<Contact> begun_;           // contacts to report; pointers nulled on removal
   std::uint32_t lastId_ = 0;
