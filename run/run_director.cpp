@@ -136,6 +136,7 @@ void RunDirector::FinishRun() {
   figures_.simSeconds = world.controller().time;
   RunFinished.Invoke(figures_);
   host_.Restart();
+  progress.UpdateReStartTimes();
 }
 
 }  // namespace marivex
