@@ -8,15 +8,20 @@
 //   headless .................... RunHeadless
 
 #include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -53,8 +58,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using marivex::RunDirector;
 
-// Taken while the program is loaded, before main: the start of "first frame within N ms".
-const Clock::time_point kProcessStart = Clock::now();
+// Taken while the program is loaded, before main.
+const Clock::time_point kLoaded = Clock::now();
 
 constexpr int kNoWindow = 1;
 constexpr int kUsageError = 2;
@@ -67,8 +72,30 @@ double MillisecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-double Rounded(double value, double step = 0.001) {
-  return std::round(value / step) * step;
+// `value` to `decimals` places, for figures meant to be read.
+double Rounded(double value, int decimals = 3) {
+  const double scale = std::pow(10.0, decimals);
+  return std::round(value * scale) / scale;
+}
+
+// Milliseconds since the kernel started this process (the start of "first frame within N ms"),
+// to the clock tick; since the program was loaded where /proc cannot tell.
+double MillisecondsSinceProcessStart() {
+  std::ifstream stat("/proc/self/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), {});
+  const std::size_t afterName = text.rfind(')');
+  timespec now{};
+  if (afterName == std::string::npos || clock_gettime(CLOCK_BOOTTIME, &now) != 0)
+    return MillisecondsSince(kLoaded);
+  std::istringstream fields(text.substr(afterName + 2));
+  std::string field;
+  for (int i = 3; i < 22 && fields >> field; ++i) {
+  }
+  unsigned long long startTicks = 0;
+  if (!(fields >> startTicks)) return MillisecondsSince(kLoaded);
+  const double startMs = 1000.0 * static_cast<double>(startTicks) / sysconf(_SC_CLK_TCK);
+  const double nowMs = static_cast<double>(now.tv_sec) * 1000.0 + now.tv_nsec / 1e6;
+  return std::max(nowMs - startMs, MillisecondsSince(kLoaded));
 }
 
 // ------------------------------------------------------------------ options and content
@@ -191,9 +218,7 @@ class Session {
  public:
   Session(GameContent& content, marivex::ResourceLoader& loader, marivex::AudioSystem& audio,
           std::uint64_t seed)
-      : host_(Services(content, loader, audio, seed)),
-        director_(host_),
-        pilot_(host_, marivex::Autopilot::Policy::Best, 0.05f, seed ^ 0x9e3779b97f4a7c15ull) {}
+      : host_(Services(content, loader, audio, seed)), director_(host_), seed_(seed) {}
 
   marivex::RunHost& host() { return host_; }
   RunDirector& director() { return director_; }
@@ -231,7 +256,7 @@ class Session {
       case RunDirector::Phase::Finished:
         break;
     }
-    pilot_.Steer();
+    Pilot().Steer();
   }
 
  private:
@@ -245,6 +270,16 @@ class Session {
     services.tuning = &content.tuning;
     services.seed = seed;
     return services;
+  }
+
+  // The autopilot keeps its eye on rows of one run world, so every world gets a fresh one.
+  marivex::Autopilot& Pilot() {
+    if (!pilot_ || pilotWorld_ != host_.worldLoads()) {
+      pilotWorld_ = host_.worldLoads();
+      pilot_.emplace(host_, marivex::Autopilot::Policy::Best, 0.05f,
+                     seed_ ^ 0x9e3779b97f4a7c15ull ^ static_cast<std::uint64_t>(pilotWorld_));
+    }
+    return *pilot_;
   }
 
   void OnTap() {
@@ -270,7 +305,9 @@ class Session {
 
   marivex::RunHost host_;
   RunDirector director_;
-  marivex::Autopilot pilot_;
+  std::uint64_t seed_;
+  std::optional<marivex::Autopilot> pilot_;
+  int pilotWorld_ = 0;
   float gameOverSince_ = -1;
   int autoRevives_ = 0;
 };
@@ -385,7 +422,8 @@ std::optional<WindowPlatform> OpenWindow(const Options& options) {
 }
 
 struct BenchFigures {
-  marivex::FrameTimes frames;
+  int rendered = 0;
+  marivex::FrameTimes frames;  // the first one, which uploads everything, is timed on its own
   marivex::FrameTimes clearFrames;
   int maxDrawCalls = 0;
   std::int64_t maxTriangles = 0;
@@ -400,14 +438,14 @@ double PeakResidentMiB() {
 
 void PrintBench(const BenchFigures& bench) {
   nlohmann::ordered_json figures;
-  figures["frames"] = bench.frames.count();
+  figures["frames"] = bench.rendered;
   figures["median_ms"] = Rounded(bench.frames.Median());
   figures["p99_ms"] = Rounded(bench.frames.Percentile(0.99));
   figures["clear_median_ms"] = Rounded(bench.clearFrames.Median());
   figures["draw_calls"] = bench.maxDrawCalls;
   figures["triangles"] = bench.maxTriangles;
-  figures["first_frame_ms"] = Rounded(bench.firstFrameMs, 0.1);
-  figures["peak_rss_mib"] = Rounded(PeakResidentMiB(), 0.1);
+  figures["first_frame_ms"] = Rounded(bench.firstFrameMs, 1);
+  figures["peak_rss_mib"] = Rounded(PeakResidentMiB(), 1);
   std::cout << figures.dump() << "\n";
 }
 
@@ -417,6 +455,7 @@ void TimeClearFrames(WindowPlatform& platform, int count, marivex::FrameTimes& t
     const Clock::time_point start = Clock::now();
     platform.backend->ClearOnly();
     platform.window->Present();
+    platform.backend->WaitUntilDrawn();
     times.Add(MillisecondsSince(start));
   }
 }
@@ -441,8 +480,9 @@ class WindowLoop {
       last = start;
       const float seconds = options_.fixedDt > 0 ? options_.fixedDt : (frame == 0 ? 0.0f : wall);
       OneFrame(seconds);
-      if (frame == 0) bench_.firstFrameMs = MillisecondsSince(kProcessStart);
-      if (frame > 0) bench_.frames.Add(MillisecondsSince(start));  // the first one uploads all
+      if (frame == 0) bench_.firstFrameMs = MillisecondsSinceProcessStart();
+      if (frame > 0) bench_.frames.Add(MillisecondsSince(start));
+      ++bench_.rendered;
     }
     if (!options_.screenshot.empty())
       SaveScreenshot(options_.screenshot, platform_.window->drawableSize());
@@ -471,6 +511,8 @@ class WindowLoop {
     bridge_.keys.clear();
     bridge_.screenshots.clear();
     platform_.window->Present();
+    // The software renderer draws on its own threads: a benchmark frame ends when they are done.
+    if (options_.benchFrames > 0) platform_.backend->WaitUntilDrawn();
   }
 
   void Render() {
@@ -515,9 +557,13 @@ int RunWindow(const Options& options) {
   int status = 0;
   std::optional<marivex::ScriptRunner> script = LoadScript(options.script, status);
   if (status != 0) return status;
+  // The content loads while the window and its context open; both take a good part of the
+  // time to the first frame.
+  std::future<std::optional<GameContent>> loading =
+      std::async(std::launch::async, LoadContent, std::cref(options));
   std::optional<WindowPlatform> platform = OpenWindow(options);
+  std::optional<GameContent> content = loading.get();
   if (!platform) return kNoWindow;
-  std::optional<GameContent> content = LoadContent(options);
   if (!content) return kUsageError;
   FallbackResourceLoader loader(ContentRoots());
   marivex::SdlAudioSystem audio;

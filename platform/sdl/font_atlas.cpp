@@ -2,9 +2,10 @@
 
 #include <stb_truetype.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <iterator>
+#include <system_error>
 
 #include "platform/core/log.h"
 
@@ -15,14 +16,21 @@ namespace {
 constexpr int kPadding = 1;  // empty pixels around each glyph so filtering does not bleed
 
 std::vector<unsigned char> ReadFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
   if (!in) return {};
-  return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+  std::vector<unsigned char> bytes(
+      static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+    return {};
+  return bytes;
 }
 
 }  // namespace
 
 struct FontAtlas::Face {
+  FontFace source;
+  enum class State { NotRead, Ready, Broken } state = State::NotRead;
   std::vector<unsigned char> bytes;  // stb_truetype reads from these for the face's whole life
   stbtt_fontinfo info{};
   float scale = 0;
@@ -42,23 +50,42 @@ FontAtlas::FontAtlas(int atlasSide, float bakeHeight)
 
 FontAtlas::~FontAtlas() = default;
 
+// The first face is read at once (its metrics place every line); the others, often large
+// collections needed only for some languages, when a character first needs them.
 bool FontAtlas::AddFace(const FontFace& face) {
-  auto loaded = std::make_unique<Face>();
-  loaded->bytes = ReadFile(face.file);
+  auto added = std::make_unique<Face>();
+  added->source = face;
+  if (!faces_.empty()) {
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(face.file, ignored)) {
+      log::Error("Font " + face.file.string() + " is missing; its characters are not shown");
+      return false;
+    }
+    faces_.push_back(std::move(added));
+    return true;
+  }
+  if (!Read(*added)) return false;
+  int ascent = 0, descent = 0, lineGap = 0;
+  stbtt_GetFontVMetrics(&added->info, &ascent, &descent, &lineGap);
+  ascent_ = static_cast<float>(ascent) * added->scale;
+  lineHeight_ = static_cast<float>(ascent - descent + lineGap) * added->scale;
+  faces_.push_back(std::move(added));
+  return true;
+}
+
+bool FontAtlas::Read(Face& face) const {
+  face.bytes = ReadFile(face.source.file);
   const int offset =
-      loaded->bytes.empty() ? -1 : stbtt_GetFontOffsetForIndex(loaded->bytes.data(), face.index);
-  if (offset < 0 || !stbtt_InitFont(&loaded->info, loaded->bytes.data(), offset)) {
-    log::Error("Font " + face.file.string() + " cannot be read; its characters are not shown");
+      face.bytes.empty() ? -1 : stbtt_GetFontOffsetForIndex(face.bytes.data(), face.source.index);
+  if (offset < 0 || !stbtt_InitFont(&face.info, face.bytes.data(), offset)) {
+    log::Error("Font " + face.source.file.string() +
+               " cannot be read; its characters are not shown");
+    face.state = Face::State::Broken;
+    face.bytes.clear();
     return false;
   }
-  loaded->scale = stbtt_ScaleForPixelHeight(&loaded->info, bakeHeight_);
-  if (faces_.empty()) {
-    int ascent = 0, descent = 0, lineGap = 0;
-    stbtt_GetFontVMetrics(&loaded->info, &ascent, &descent, &lineGap);
-    ascent_ = static_cast<float>(ascent) * loaded->scale;
-    lineHeight_ = static_cast<float>(ascent - descent + lineGap) * loaded->scale;
-  }
-  faces_.push_back(std::move(loaded));
+  face.scale = stbtt_ScaleForPixelHeight(&face.info, bakeHeight_);
+  face.state = Face::State::Ready;
   return true;
 }
 
@@ -73,6 +100,8 @@ FontAtlas::Glyph FontAtlas::Bake(char32_t codePoint) {
   const Face* face = faces_.front().get();
   int index = 0;  // the first face's missing-glyph box unless some face has the character
   for (const auto& candidate : faces_) {
+    if (candidate->state == Face::State::NotRead) Read(*candidate);
+    if (candidate->state != Face::State::Ready) continue;
     const int found = stbtt_FindGlyphIndex(&candidate->info, static_cast<int>(codePoint));
     if (found != 0) {
       face = candidate.get();

@@ -37,7 +37,9 @@ class FontAtlas {
   FontAtlas(const FontAtlas&) = delete;
   FontAtlas& operator=(const FontAtlas&) = delete;
 
-  // Reads a face; logs and returns false when the file is missing or not a font.
+  // Adds a face to the fallback chain; logs and returns false when the file is missing or (for
+  // the first face, read at once) not a font. A later face that turns out not to be a font is
+  // logged when it is first needed and skipped.
   bool AddFace(const FontFace& face);
   std::size_t faceCount() const { return faces_.size(); }
 
@@ -59,6 +61,7 @@ class FontAtlas {
 
  private:
   struct Face;
+  bool Read(Face& face) const;
   Glyph Bake(char32_t codePoint);
   bool Reserve(int width, int height, int& x, int& y);
 

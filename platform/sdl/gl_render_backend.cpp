@@ -24,6 +24,8 @@ enum ParticleAttribute : GLuint {
   kParticleColor = 3,
 };
 
+// Light and fog are worked out per vertex: a software renderer spends its time per pixel, and the
+// game's meshes are fine enough that the difference does not show.
 const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -32,40 +34,44 @@ layout(location = 3) in mat4 aModel;
 layout(location = 7) in vec4 aColor;
 uniform mat4 uViewProjection;
 uniform vec3 uCameraPosition;
-out vec3 vNormal;
+uniform vec3 uTowardLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec2 uFog;
+uniform float uLit;
 out vec2 vUv;
 out vec4 vColor;
-out float vDistance;
+out float vFog;
 void main() {
   vec4 world = aModel * vec4(aPosition, 1.0);
-  vNormal = mat3(aModel) * aNormal;
+  vec3 normal = normalize(mat3(aModel) * aNormal);
+  float diffuse = max(dot(normal, uTowardLight), 0.0);
+  vec3 light = mix(vec3(1.0), uAmbient + uLightColor * diffuse, uLit);
+  vColor = vec4(aColor.rgb * light, aColor.a);
   vUv = aUv;
-  vColor = aColor;
-  vDistance = distance(world.xyz, uCameraPosition);
+  float fog = clamp((distance(world.xyz, uCameraPosition) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+  vFog = fog * fog;
   gl_Position = uViewProjection * world;
 }
 )";
 
-// Texture coordinates count up from the bottom of a picture; pictures are stored from the top.
+// Texture coordinates count from the top of a picture, as its rows are stored. Only see-through
+// meshes may discard pixels: a shader that can discard keeps a software renderer from skipping
+// hidden pixels early.
+const char* const kSeeThrough = "#define SEE_THROUGH\n";
 const char* const kMeshFragment = R"(
 uniform sampler2D uTexture;
-uniform vec3 uTowardLight;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
 uniform vec3 uHorizon;
-uniform vec2 uFog;
-in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
-in float vDistance;
+in float vFog;
 layout(location = 0) out vec4 oColor;
 void main() {
-  vec4 base = texture(uTexture, vec2(vUv.x, 1.0 - vUv.y)) * vColor;
+  vec4 base = texture(uTexture, vUv) * vColor;
+#ifdef SEE_THROUGH
   if (base.a < 0.01) discard;
-  float diffuse = max(dot(normalize(vNormal), uTowardLight), 0.0);
-  vec3 lit = base.rgb * (uAmbient + uLightColor * diffuse);
-  float fog = clamp((vDistance - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
-  oColor = vec4(mix(lit, uHorizon, fog * fog), base.a);
+#endif
+  oColor = vec4(mix(base.rgb, uHorizon, vFog), base.a);
 }
 )";
 
@@ -76,15 +82,17 @@ layout(location = 2) in float aSize;
 layout(location = 3) in vec4 aColor;
 uniform mat4 uView;
 uniform mat4 uProjection;
+uniform vec2 uFog;
 out vec2 vUv;
 out vec4 vColor;
-out float vDistance;
+out float vFog;
 void main() {
   vec4 eye = uView * vec4(aCenter, 1.0);
   eye.xy += aCorner * aSize;
-  vUv = aCorner + 0.5;
+  vUv = vec2(aCorner.x + 0.5, 0.5 - aCorner.y);
   vColor = aColor;
-  vDistance = -eye.z;
+  float fog = clamp((-eye.z - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+  vFog = fog * fog;
   gl_Position = uProjection * eye;
 }
 )";
@@ -92,16 +100,14 @@ void main() {
 const char* const kParticleFragment = R"(
 uniform sampler2D uTexture;
 uniform vec3 uHorizon;
-uniform vec2 uFog;
 in vec2 vUv;
 in vec4 vColor;
-in float vDistance;
+in float vFog;
 layout(location = 0) out vec4 oColor;
 void main() {
-  vec4 base = texture(uTexture, vec2(vUv.x, 1.0 - vUv.y)) * vColor;
+  vec4 base = texture(uTexture, vUv) * vColor;
   if (base.a < 0.01) discard;
-  float fog = clamp((vDistance - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
-  oColor = vec4(mix(base.rgb, uHorizon, fog * fog), base.a * (1.0 - fog));
+  oColor = vec4(mix(base.rgb, uHorizon, vFog), base.a * (1.0 - vFog));
 }
 )";
 
@@ -165,6 +171,8 @@ std::unique_ptr<GlRenderBackend> GlRenderBackend::Create(std::string& error) {
 
 bool GlRenderBackend::Init(std::string& error) {
   if (!meshProgram_.Build("mesh", kMeshVertex, kMeshFragment) ||
+      !seeThroughProgram_.Build("see-through mesh", kMeshVertex,
+                                std::string(kSeeThrough) + kMeshFragment) ||
       !particleProgram_.Build("particles", kParticleVertex, kParticleFragment)) {
     error = "The renderer's shaders do not build on this OpenGL driver (see the log)";
     return false;
@@ -255,15 +263,13 @@ void GlRenderBackend::EndFrame() {
   UploadInstances();
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
-  // The game's meshes are not all wound the same way once the left-handed axes are flipped, so
-  // both sides are drawn; closed meshes hide their back faces behind the depth test anyway.
-  glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
   DrawMeshBatches(false);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   DrawMeshBatches(true);
+  glDisable(GL_CULL_FACE);
   DrawParticles();
   glDepthMask(GL_TRUE);
   glDisable(GL_DEPTH_TEST);
@@ -294,19 +300,22 @@ void GlRenderBackend::SetSharedUniforms(const GlProgram& program) {
 }
 
 void GlRenderBackend::DrawMeshBatches(bool translucent) {
-  meshProgram_.Use();
-  SetSharedUniforms(meshProgram_);
+  const GlProgram& program = translucent ? seeThroughProgram_ : meshProgram_;
+  program.Use();
+  SetSharedUniforms(program);
   const glm::mat4 viewProjection = projection_ * view_;
-  glUniformMatrix4fv(meshProgram_.Uniform("uViewProjection"), 1, GL_FALSE,
+  glUniformMatrix4fv(program.Uniform("uViewProjection"), 1, GL_FALSE,
                      glm::value_ptr(viewProjection));
-  glUniform3fv(meshProgram_.Uniform("uCameraPosition"), 1, glm::value_ptr(cameraPosition_));
+  glUniform3fv(program.Uniform("uCameraPosition"), 1, glm::value_ptr(cameraPosition_));
   const glm::vec3 towardLight = glm::normalize(settings_.towardLight);
-  glUniform3fv(meshProgram_.Uniform("uTowardLight"), 1, glm::value_ptr(towardLight));
-  glUniform3fv(meshProgram_.Uniform("uLightColor"), 1, glm::value_ptr(settings_.lightColor));
-  glUniform3fv(meshProgram_.Uniform("uAmbient"), 1, glm::value_ptr(settings_.ambientColor));
+  glUniform3fv(program.Uniform("uTowardLight"), 1, glm::value_ptr(towardLight));
+  glUniform3fv(program.Uniform("uLightColor"), 1, glm::value_ptr(settings_.lightColor));
+  glUniform3fv(program.Uniform("uAmbient"), 1, glm::value_ptr(settings_.ambientColor));
   for (const MeshBatch& batch : batcher_.meshBatches()) {
     if (batch.translucent != translucent) continue;
     const GpuMesh& gpu = meshes_->Get(batch.mesh);
+    SetFaceCulling(gpu.winding, batch.mirrored);
+    glUniform1f(program.Uniform("uLit"), batch.unlit ? 0.0f : 1.0f);
     glBindVertexArray(gpu.vertexArray);
     PointMeshInstances(meshInstanceBuffer_, batch.first);
     glBindTexture(GL_TEXTURE_2D, textures_->Get(batch.texture).id);
@@ -314,6 +323,19 @@ void GlRenderBackend::DrawMeshBatches(bool translucent) {
     ++current_.drawCalls;
     current_.triangles += static_cast<std::int64_t>(gpu.indexCount / 3) * batch.count;
   }
+}
+
+// Back faces are dropped before the rasteriser sees them where the mesh's winding is known: the
+// road's underside and the far sides of boxes are half of what a software renderer would bin.
+void GlRenderBackend::SetFaceCulling(Winding winding, bool mirrored) {
+  if (winding == Winding::Mixed) {
+    glDisable(GL_CULL_FACE);
+    return;
+  }
+  glEnable(GL_CULL_FACE);
+  // The view's flip of z turns the winding around on screen, and a mirroring model once more.
+  const bool clockwiseOnScreen = (winding == Winding::Clockwise) != mirrored;
+  glFrontFace(clockwiseOnScreen ? GL_CW : GL_CCW);
 }
 
 void GlRenderBackend::DrawParticles() {

@@ -55,6 +55,8 @@ class GlRenderBackend : public RenderBackend {
 
   // A frame that only clears the screen: the baseline the frame-time benchmark compares with.
   void ClearOnly();
+  // Blocks until the GPU has finished everything asked of it (for timing frames).
+  void WaitUntilDrawn() { glFinish(); }
 
   // Text drawn over the scene at the next EndFrame.
   GlTextRenderer& text() { return *text_; }
@@ -69,11 +71,13 @@ class GlRenderBackend : public RenderBackend {
   void Clear();
   void DrawMeshBatches(bool translucent);
   void DrawParticles();
+  void SetFaceCulling(Winding winding, bool mirrored);
   void UploadInstances();
   void SetSharedUniforms(const GlProgram& program);
 
   RenderSettings settings_;
   GlProgram meshProgram_;
+  GlProgram seeThroughProgram_;
   GlProgram particleProgram_;
   GLuint meshInstanceBuffer_ = 0;
   GLuint particleInstanceBuffer_ = 0;

@@ -8,6 +8,8 @@ namespace marivex {
 namespace {
 
 constexpr std::uint8_t kOpaqueAlpha = 250;  // of 255: fainter pixels count as see-through
+constexpr float kClearlyFacing = 0.1f;      // cosine between a triangle and its vertex normals
+constexpr float kSliver = 1e-3f;            // sine of a triangle's angle below which it is a line
 
 bool HasSeeThroughPixels(const Texture& texture) {
   for (std::size_t i = 3; i < texture.rgba.size(); i += 4) {
@@ -47,16 +49,79 @@ GLuint CreateRgbaTexture(int width, int height, const std::uint8_t* rgba) {
   glGenTextures(1, &id);
   glBindTexture(GL_TEXTURE_2D, id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-  glGenerateMipmap(GL_TEXTURE_2D);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  // The smaller levels are made here rather than by glGenerateMipmap: a software driver compiles
+  // a blit program for that on first use, which costs more than the whole start-up budget.
+  std::vector<std::uint8_t> level(rgba, rgba + static_cast<std::size_t>(width) * height * 4);
+  int levels = 0;
+  for (;;) {
+    glTexImage2D(GL_TEXTURE_2D, levels++, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 level.data());
+    if (width == 1 && height == 1) break;
+    level = HalveRgba(level, width, height);
+    width = std::max(width / 2, 1);
+    height = std::max(height / 2, 1);
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
+  // Blending two levels costs a software renderer dearly for little the eye sees at speed.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                  levels > 1 ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
   return id;
 }
 
+std::vector<std::uint8_t> HalveRgba(const std::vector<std::uint8_t>& rgba, int width, int height) {
+  const int halfWidth = std::max(width / 2, 1);
+  const int halfHeight = std::max(height / 2, 1);
+  std::vector<std::uint8_t> half(static_cast<std::size_t>(halfWidth) * halfHeight * 4);
+  const auto at = [&](int x, int y, int channel) {
+    x = std::min(x, width - 1);
+    y = std::min(y, height - 1);
+    return static_cast<int>(rgba[static_cast<std::size_t>((y * width + x) * 4 + channel)]);
+  };
+  for (int y = 0; y < halfHeight; ++y) {
+    for (int x = 0; x < halfWidth; ++x) {
+      for (int channel = 0; channel < 4; ++channel) {
+        const int sum = at(2 * x, 2 * y, channel) + at(2 * x + 1, 2 * y, channel) +
+                        at(2 * x, 2 * y + 1, channel) + at(2 * x + 1, 2 * y + 1, channel);
+        half[static_cast<std::size_t>((y * halfWidth + x) * 4 + channel)] =
+            static_cast<std::uint8_t>((sum + 2) / 4);
+      }
+    }
+  }
+  return half;
+}
+
 // ------------------------------------------------------------------ GlMeshCache
+
+// In the game's axes a triangle a, b, c faces the way of (b - a) x (c - a) when it is meant to be
+// seen turning clockwise (the left-handed convention of its content).
+Winding WindingOf(const Mesh& mesh) {
+  if (mesh.normals().empty()) return Winding::Mixed;
+  const std::vector<glm::vec3>& p = mesh.positions();
+  const std::vector<glm::vec3>& n = mesh.normals();
+  const std::vector<std::uint32_t>& index = mesh.indices();
+  bool clockwise = false, counterClockwise = false;
+  for (std::size_t i = 0; i + 2 < index.size(); i += 3) {
+    const std::uint32_t a = index[i], b = index[i + 1], c = index[i + 2];
+    const glm::vec3 first = p[b] - p[a];
+    const glm::vec3 second = p[c] - p[a];
+    const glm::vec3 face = glm::cross(first, second);
+    const glm::vec3 normal = n[a] + n[b] + n[c];
+    // Slivers (a sphere's pole, where rounding decides the turn) and triangles seen edge-on
+    // from their normals say nothing either way.
+    const float faceLength = glm::length(face);
+    if (faceLength <= kSliver * glm::length(first) * glm::length(second)) continue;
+    const float normalLength = glm::length(normal);
+    if (normalLength <= 0.0f) continue;
+    const float facing = glm::dot(face, normal) / (faceLength * normalLength);
+    if (facing > kClearlyFacing) clockwise = true;
+    if (facing < -kClearlyFacing) counterClockwise = true;
+  }
+  if (clockwise == counterClockwise) return Winding::Mixed;
+  return clockwise ? Winding::Clockwise : Winding::CounterClockwise;
+}
 
 GlMeshCache::~GlMeshCache() {
   for (auto& [mesh, entry] : entries_) ReleaseMesh(entry.gpu);
@@ -138,6 +203,7 @@ void GlMeshCache::Upload(const Mesh& mesh, GpuMesh& gpu) {
   glBindVertexArray(0);
   gpu.indexCount = static_cast<GLsizei>(mesh.indices().size());
   gpu.version = mesh.version();
+  gpu.winding = WindingOf(mesh);
   ++uploads_;
 }
 

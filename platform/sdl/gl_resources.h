@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/gfx/mesh.h"
 #include "platform/gfx/texture.h"
@@ -19,6 +20,14 @@ enum MeshAttribute : GLuint {
   kAttributeColor = 7,
 };
 
+// Which way a mesh's triangles turn, seen from the side its normals point to.
+enum class Winding { Clockwise, CounterClockwise, Mixed };
+
+// Read from the triangles and their vertex normals: content from different makers (and the
+// placeholders) does not all wind the same way, and a mesh may only lose its back faces when
+// they are known.
+Winding WindingOf(const Mesh& mesh);
+
 // A mesh on the GPU: its vertex array also reads the per-instance attributes from the instance
 // buffer, at an offset set before each draw.
 struct GpuMesh {
@@ -27,6 +36,7 @@ struct GpuMesh {
   GLuint indexBuffer = 0;
   GLsizei indexCount = 0;
   std::uint64_t version = 0;
+  Winding winding = Winding::Mixed;
 };
 
 // Meshes uploaded once per version. Entries follow the life of their mesh: a mesh that is gone
@@ -89,5 +99,9 @@ class GlTextureCache {
 
 // Makes an RGBA texture from rows of pixels from the top, repeating, mipmapped.
 GLuint CreateRgbaTexture(int width, int height, const std::uint8_t* rgba);
+
+// The next smaller mipmap level: each pixel the average of a 2 x 2 block (an odd last row or
+// column is counted twice). Sizes stop at 1.
+std::vector<std::uint8_t> HalveRgba(const std::vector<std::uint8_t>& rgba, int width, int height);
 
 }  // namespace marivex

@@ -20,7 +20,8 @@ float LargestScale(const glm::mat4& model) {
 
 template <class Entry>
 auto MeshSortKey(const Entry& entry) {
-  return std::make_tuple(entry.translucent, reinterpret_cast<std::uintptr_t>(entry.mesh),
+  return std::make_tuple(entry.translucent, entry.mirrored, entry.unlit,
+                         reinterpret_cast<std::uintptr_t>(entry.mesh),
                          reinterpret_cast<std::uintptr_t>(entry.texture));
 }
 
@@ -47,6 +48,10 @@ bool Frustum::IntersectsSphere(glm::vec3 center, float radius) const {
     if (glm::dot(glm::vec3(plane), center) + plane.w < -radius) return false;
   }
   return true;
+}
+
+bool IsUnlit(const Material& material) {
+  return material.shader() == "Unlit";
 }
 
 TexturePtr ShownBaseTexture(const Renderer& renderer) {
@@ -82,6 +87,8 @@ void SceneBatcher::AddRenderer(const Renderer& renderer, const TranslucencyQuery
   pending.mesh = &mesh;
   pending.texture = texture.get();
   pending.translucent = color.a < 1.0f || (texture && isTranslucent(texture));
+  pending.mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
+  pending.unlit = IsUnlit(*renderer.material());
   pending.instance.model = model;
   pending.instance.color = color;
 }
@@ -124,6 +131,8 @@ void SceneBatcher::GroupMeshes() {
       batch.mesh = pending.renderer->mesh();
       batch.texture = ShownBaseTexture(*pending.renderer);
       batch.translucent = pending.translucent;
+      batch.mirrored = pending.mirrored;
+      batch.unlit = pending.unlit;
       batch.first = static_cast<int>(meshInstances_.size());
     }
     ++meshBatches_.back().count;

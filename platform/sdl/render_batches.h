@@ -22,6 +22,9 @@ class Frustum {
   std::array<glm::vec4, 6> planes_{};
 };
 
+// Whether a material is drawn without light: its shader is "Unlit".
+bool IsUnlit(const Material& material);
+
 // The picture a renderer is drawn with: the road's "_Texture" when it has one, else "_MainTex"
 // (digits, skins). Null means plain colour.
 TexturePtr ShownBaseTexture(const Renderer& renderer);
@@ -37,6 +40,8 @@ struct MeshBatch {
   MeshPtr mesh;
   TexturePtr texture;  // null: plain colour
   bool translucent = false;
+  bool mirrored = false;  // the models turn space inside out (an odd number of negative scales)
+  bool unlit = false;     // shader "Unlit": shown at full brightness (number plates, markers)
   int first = 0;
   int count = 0;
 };
@@ -82,6 +87,8 @@ class SceneBatcher {
     const Mesh* mesh;
     const Texture* texture;
     bool translucent;
+    bool mirrored;
+    bool unlit;
     MeshInstance instance;
   };
   struct PendingParticle {

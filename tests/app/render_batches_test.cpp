@@ -2,6 +2,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/sdl/gl_resources.h"
 #include "platform/sdl/render_batches.h"
 #include "test_scene.h"
 
@@ -128,6 +129,48 @@ TEST(SceneBatcher, KeepsItsBuffersFromFrameToFrame) {
   batcher.Add(list, AlphaBelowOpaque);
   batcher.Finish();
   EXPECT_EQ(batcher.meshInstances().data(), instances);
+}
+
+TEST(SceneBatcher, MirroredAndUnlitCopiesGetBatchesOfTheirOwn) {
+  RunLikeScene scene;
+  const std::size_t before = Batch(scene).meshBatches().size();
+  scene.ball->SetLocalScale({-6.0f, 6.0f, 6.0f});  // the same mesh, turned inside out
+  Node& twin = scene.registry.Create("Twin");
+  twin.SetPosition({5.0f, 3.0f, 6.0f});
+  testing_scene::AddRenderer(twin, scene.ball->Get<Renderer>()->mesh(),
+                             scene.ball->Get<Renderer>()->ShownTexture("_MainTex"));
+  Node& plate = scene.registry.Create("Plate");
+  plate.SetPosition({-5.0f, 3.0f, 6.0f});
+  Renderer& unlit =
+      testing_scene::AddRenderer(plate, scene.ball->Get<Renderer>()->mesh(),
+                                 scene.ball->Get<Renderer>()->ShownTexture("_MainTex"));
+  auto material = std::make_shared<Material>("Unlit");
+  material->SetTexture("_MainTex", scene.ball->Get<Renderer>()->ShownTexture("_MainTex"));
+  unlit.SetMaterial(material);
+  const SceneBatcher batcher = Batch(scene);
+  ASSERT_EQ(batcher.meshBatches().size(), before + 2);
+  int mirrored = 0, unlitBatches = 0;
+  for (const MeshBatch& batch : batcher.meshBatches()) {
+    mirrored += batch.mirrored ? batch.count : 0;
+    unlitBatches += batch.unlit ? batch.count : 0;
+  }
+  EXPECT_EQ(mirrored, 1);
+  EXPECT_EQ(unlitBatches, 1);
+}
+
+TEST(MeshWinding, IsReadFromTheNormals) {
+  EXPECT_EQ(WindingOf(*testing_scene::QuadMesh(1, 1)), Winding::Clockwise);
+  EXPECT_NE(WindingOf(*testing_scene::SphereMesh()), Winding::Mixed);
+  const MeshPtr quad = testing_scene::QuadMesh(1, 1);
+  std::vector<glm::vec3> flipped(quad->normals().size(), glm::vec3(0, 0, 1));
+  Mesh reversed;
+  reversed.Set(quad->positions(), flipped, quad->uvs(), quad->indices());
+  EXPECT_EQ(WindingOf(reversed), Winding::CounterClockwise);
+  Mesh bare;
+  bare.Set(quad->positions(), {}, {}, quad->indices());
+  EXPECT_EQ(WindingOf(bare), Winding::Mixed);  // nothing tells the outside
+  // The placeholder cube turns its three negative faces the other way round.
+  EXPECT_EQ(WindingOf(*testing_scene::CubeMesh()), Winding::Mixed);
 }
 
 }  // namespace

@@ -43,13 +43,14 @@ inline TexturePtr CheckerTexture() {
   return texture;
 }
 
-// A rectangle in the x-y plane facing -z (towards a camera behind it), `width` x `height`.
+// A rectangle in the x-y plane facing -z (towards a camera behind it), `width` x `height`, its
+// picture upright (texture coordinates count from the top of a picture).
 inline MeshPtr QuadMesh(float width, float height, float uvRepeat = 1.0f) {
   auto mesh = std::make_shared<Mesh>("quad");
   const float w = width * 0.5f, h = height * 0.5f;
   mesh->Set({{-w, -h, 0}, {w, -h, 0}, {w, h, 0}, {-w, h, 0}},
             {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}},
-            {{0, 0}, {1, 0}, {1, uvRepeat}, {0, uvRepeat}}, {0, 2, 1, 0, 3, 2});
+            {{0, uvRepeat}, {1, uvRepeat}, {1, 0}, {0, 0}}, {0, 2, 1, 0, 3, 2});
   return mesh;
 }
 
