@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "platform/spline/spline.h"
+#include "platform/spline/spline_controller.h"
+#include "run/game_controller.h"
+#include "run/infinite_track.h"
+#include "run/obstacle.h"
+#include "run/obstacle_controller.h"
+#include "run_host_fixture.h"
+
+namespace marivex {
+namespace {
+
+using testing_support::RunHostRig;
+
+constexpr float kStep = 20.0f;
+
+// The run world's road, watched point by point. The rows are turned into empty lanes as they
+// come, so the ball rolls on for as long as a test needs.
+class InfiniteTrackTest : public ::testing::Test {
+ protected:
+  InfiniteTrackTest() {
+    rig_.StartHost();
+    rig_.world().spline().ControlPointAddedEvent().Add(
+        [this](ControlPoint& point) { added_.push_back(point.LocalPosition()); });
+  }
+
+  InfiniteTrack& track() { return rig_.world().track(); }
+  Spline& spline() { return rig_.world().spline(); }
+
+  void ClearRows() {
+    for (ObstacleTriple* triple : rig_.world().obstacles().activeObstacle) {
+      for (ObstacleScripts* obstacle : triple->obstacles) {
+        if (obstacle->status != "-1") obstacle->UpdateStatus("-1", false, -1, -1, -1);
+      }
+    }
+  }
+  void Frame() {
+    rig_.host().Frame(testing_support::kFrame);
+    ClearRows();
+  }
+
+  RunHostRig rig_;
+  std::vector<glm::vec3> added_;
+};
+
+TEST_F(InfiniteTrackTest, TheFirstPhysicsStepBuildsEighteenPointsAndSixSections) {
+  EXPECT_EQ(track().mInitState, 0);
+  rig_.UntilRoadReady();
+  EXPECT_EQ(track().mInitState, 2);
+  EXPECT_EQ(spline().ControlPointCount(), 18);
+  EXPECT_EQ(track().generators().size(), 6u);
+  EXPECT_EQ(track().sectionRebuilds(), 6);
+  EXPECT_EQ(track().mUpdateIn, 2);
+  // The ball starts at control point TailCP + 2.
+  const float start = spline().GetControlPoint(4).Distance();
+  EXPECT_NEAR(start, 4 * kStep, 0.01f);
+  EXPECT_FLOAT_EQ(rig_.world().splineController().InitialPosition(), start);
+  EXPECT_NEAR(rig_.world().splineController().Position(), start, 0.01f);
+  for (int i = 0; i < 18; ++i) {
+    EXPECT_NEAR(glm::length(spline().GetControlPoint(i).LocalPosition() -
+                            glm::vec3(0, 0, kStep * static_cast<float>(i))),
+                0.0f, 1e-3f)
+        << i;
+  }
+}
+
+TEST_F(InfiniteTrackTest, PassingTwoPointsAdvancesTheRoadAndRebuildsASectionLater) {
+  rig_.UntilRoadReady();
+  rig_.world().controller().GameStart();
+  std::vector<int> passedAtAdvance;
+  std::vector<int> rebuiltGenerators;
+  std::vector<float> advanceTimes, rebuildTimes;
+  uint64_t firstId = spline().GetControlPoint(0).Id();
+  int rebuilds = track().sectionRebuilds();
+  float endV = track().lastSectionEndV;
+  int nextGenerator = track().mCurrentGen;
+  for (int frame = 0; frame < 60 * 8; ++frame) {
+    // The physics step that advances the road runs before the frame's clock moves on.
+    const float stepTime = rig_.host().loop().clock().time;
+    Frame();
+    const float now = rig_.host().loop().clock().time;
+    ASSERT_EQ(spline().ControlPointCount(), 18) << "frame " << frame;
+    if (spline().GetControlPoint(0).Id() != firstId) {
+      firstId = spline().GetControlPoint(0).Id();
+      passedAtAdvance.push_back(rig_.world().obstacles().passCPNum);
+      advanceTimes.push_back(stepTime);
+    }
+    if (track().sectionRebuilds() != rebuilds) {
+      ASSERT_EQ(track().sectionRebuilds(), rebuilds + 1);
+      rebuilds = track().sectionRebuilds();
+      rebuiltGenerators.push_back(nextGenerator);
+      rebuildTimes.push_back(now);
+      // The texture continues where the section before ended.
+      const MeshGenerator& rebuilt = *track().generators()[static_cast<std::size_t>(nextGenerator)];
+      EXPECT_NEAR(rebuilt.volume.vOffset, std::fmod(endV, 1.0f), 1e-5f);
+      EXPECT_NEAR(rebuilt.Uvs().front().x, rebuilt.volume.vOffset, 1e-4f);
+      EXPECT_GT(track().lastSectionEndV, rebuilt.volume.vOffset);
+      endV = track().lastSectionEndV;
+      nextGenerator = track().mCurrentGen;
+    }
+  }
+  ASSERT_GE(passedAtAdvance.size(), 10u);
+  for (std::size_t i = 0; i < passedAtAdvance.size(); ++i) {
+    EXPECT_EQ(passedAtAdvance[i], 2 * static_cast<int>(i + 1)) << i;
+  }
+  ASSERT_GE(rebuildTimes.size(), passedAtAdvance.size() - 1);
+  for (std::size_t i = 0; i < rebuildTimes.size(); ++i) {
+    EXPECT_EQ(rebuiltGenerators[i], static_cast<int>(i % 6)) << i;
+    const float delay = rebuildTimes[i] - advanceTimes[i];
+    EXPECT_GE(delay, 0.2f - 1e-4f) << i;
+    EXPECT_LE(delay, 0.2f + 2 * testing_support::kFrame) << i;
+  }
+}
+
+TEST_F(InfiniteTrackTest, TheRoadRunsStraightForFiftyEightPointsThenBendsGently) {
+  rig_.UntilRoadReady();
+  rig_.world().controller().GameStart();
+  for (int frame = 0; frame < 60 * 12 && added_.size() < 90; ++frame) Frame();
+  ASSERT_GE(added_.size(), 90u);
+  for (std::size_t i = 0; i < 58; ++i) {
+    EXPECT_NEAR(added_[i].x, 0.0f, 1e-3f) << i;
+    EXPECT_NEAR(added_[i].y, 0.0f, 1e-3f) << i;
+    EXPECT_NEAR(added_[i].z, kStep * static_cast<float>(i), 1e-2f) << i;
+  }
+  bool bends = false;
+  for (std::size_t i = 58; i < added_.size(); ++i) {
+    EXPECT_NEAR(glm::length(added_[i] - added_[i - 1]), kStep, 1e-2f) << i;
+    bends = bends || std::fabs(added_[i].x) > 1e-2f || std::fabs(added_[i].y) > 1e-2f;
+    // Consecutive headings turn by at most 10 degrees about each axis.
+    const glm::vec3 a = glm::normalize(added_[i - 1] - added_[i - 2]);
+    const glm::vec3 b = glm::normalize(added_[i] - added_[i - 1]);
+    EXPECT_LE(glm::degrees(std::acos(std::min(1.0f, glm::dot(a, b)))), 14.2f) << i;
+  }
+  EXPECT_TRUE(bends);
+}
+
+}  // namespace
+}  // namespace marivex
