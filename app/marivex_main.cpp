@@ -21,8 +21,10 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -146,35 +148,42 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
 
 // Content from files; what no file answers yet comes from the placeholder loader, so a resource
 // still missing from the content shows as a plain cube or a tone instead of stopping the game.
+// A path the files lack is asked of them (and logged) once, not at every placement.
 class FallbackResourceLoader : public marivex::ResourceLoader {
  public:
   explicit FallbackResourceLoader(std::vector<std::filesystem::path> roots)
       : files_(std::move(roots)) {}
 
   marivex::TexturePtr LoadTexture(std::string_view path) override {
-    if (auto found = files_.LoadTexture(path)) return found;
-    return placeholders_.LoadTexture(path);
+    return Load(path, &marivex::ResourceLoader::LoadTexture);
   }
   marivex::MeshPtr LoadMesh(std::string_view path) override {
-    if (auto found = files_.LoadMesh(path)) return found;
-    return placeholders_.LoadMesh(path);
+    return Load(path, &marivex::ResourceLoader::LoadMesh);
   }
   marivex::MaterialPtr LoadMaterial(std::string_view path) override {
-    if (auto found = files_.LoadMaterial(path)) return found;
-    return placeholders_.LoadMaterial(path);
+    return Load(path, &marivex::ResourceLoader::LoadMaterial);
   }
   std::shared_ptr<const marivex::NodeTemplate> LoadTemplate(std::string_view path) override {
-    if (auto found = files_.LoadTemplate(path)) return found;
-    return placeholders_.LoadTemplate(path);
+    return Load(path, &marivex::ResourceLoader::LoadTemplate);
   }
   marivex::AudioClipPtr LoadAudioClip(std::string_view path) override {
-    if (auto found = files_.LoadAudioClip(path)) return found;
-    return placeholders_.LoadAudioClip(path);
+    return Load(path, &marivex::ResourceLoader::LoadAudioClip);
   }
 
  private:
+  template <class Pointer>
+  Pointer Load(std::string_view path, Pointer (marivex::ResourceLoader::*load)(std::string_view)) {
+    const std::string key = std::to_string(typeid(Pointer).hash_code()) + ":" + std::string(path);
+    if (!lacking_.contains(key)) {
+      if (Pointer found = (files_.*load)(path)) return found;
+      lacking_.insert(key);
+    }
+    return (placeholders_.*load)(path);
+  }
+
   marivex::FileResourceLoader files_;
   marivex::HeadlessResourceLoader placeholders_;
+  std::set<std::string> lacking_;  // kind and path of what the files do not have
 };
 
 std::vector<std::filesystem::path> ContentRoots() {
