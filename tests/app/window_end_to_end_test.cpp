@@ -145,6 +145,22 @@ TEST_F(GameProcess, ScreenshotAfterFramesWritesTheLastFrame) {
   EXPECT_EQ(ReadPng(File("last.png")).width, 540);
 }
 
+TEST_F(GameProcess, F12SavesIntoTheDataFolderAndEscapeQuits) {
+  const fs::path script = WriteScript("key F12\nwait 0.1\nkey Escape\nwait 5\nscreenshot " +
+                                      File("too-late.png").string() + "\n");
+  const Outcome outcome = Run("--fixed-dt 0.02 --script " + script.string());
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  int shots = 0;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder_ / "data")) {
+    if (entry.path().filename().string().rfind("screenshot-", 0) == 0) {
+      ++shots;
+      EXPECT_EQ(ReadPng(entry.path()).width, 540);
+    }
+  }
+  EXPECT_EQ(shots, 1);
+  EXPECT_FALSE(fs::exists(File("too-late.png")));
+}
+
 TEST_F(GameProcess, ABadScriptLineStopsWithItsLineNumber) {
   const fs::path script = WriteScript("tap 1 1\ntapp 2 2\n");
   const Outcome outcome = Run("--script " + script.string());
