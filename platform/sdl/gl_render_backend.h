@@ -19,7 +19,7 @@ class GlTextRenderer;
 // The look of the world: one sun, an ambient fill, and fog that fades the far road into the
 // horizon colour (also the colour the screen is cleared to), so the road's head never pops in.
 struct RenderSettings {
-  glm::vec3 horizonColor{0.66f, 0.82f, 0.96f};
+  glm::vec3 horizonColor{0.99f, 0.86f, 0.74f};
   glm::vec3 towardLight{0.35f, 0.85f, -0.40f};  // world direction to the sun; normalised on use
   glm::vec3 lightColor{0.78f, 0.75f, 0.70f};
   glm::vec3 ambientColor{0.34f, 0.36f, 0.42f};
