@@ -60,8 +60,9 @@ class GameProcess : public testing::Test {
 
   enum class Display { Xvfb, Offscreen, Broken };
 
-  Outcome Run(const std::string& arguments, Display display = Display::Offscreen) const {
-    std::string command = "env SDL_AUDIODRIVER=dummy ";
+  Outcome Run(const std::string& arguments, Display display = Display::Offscreen,
+              const std::string& environment = "") const {
+    std::string command = "env SDL_AUDIODRIVER=dummy " + environment + " ";
     if (display == Display::Offscreen) command += "SDL_VIDEODRIVER=offscreen ";
     if (display == Display::Broken) command += "SDL_VIDEODRIVER=no-such-driver ";
     if (display == Display::Xvfb) command = "xvfb-run -a -s '-screen 0 540x960x24' " + command;
@@ -171,7 +172,15 @@ TEST_F(GameProcess, ABadScriptLineStopsWithItsLineNumber) {
 TEST_F(GameProcess, WithoutAnOpenGLWindowItSaysSoAndExitsWithOne) {
   const Outcome outcome = Run("--frames 1", Display::Broken);
   EXPECT_EQ(outcome.status, 1);
-  EXPECT_NE(outcome.err.find("marivex: "), std::string::npos) << outcome.err;
+  EXPECT_NE(outcome.err.find("marivex: No video"), std::string::npos) << outcome.err;
+}
+
+TEST_F(GameProcess, ADriverBelowTheNeededOpenGLSaysSoAndExitsWithOne) {
+  // Mesa can be told to offer less than the 3.3 core (or ES 3.0) context the renderer needs.
+  const Outcome outcome = Run("--frames 1", Display::Offscreen,
+                              "MESA_GL_VERSION_OVERRIDE=3.0 MESA_GLES_VERSION_OVERRIDE=2.0");
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_NE(outcome.err.find("context can be had"), std::string::npos) << outcome.err;
 }
 
 TEST_F(GameProcess, HeadlessPlaysTheSameGameWithoutAWindow) {
