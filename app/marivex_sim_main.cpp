@@ -144,6 +144,7 @@ int Simulate(const SimOptions& options) {
   services.db = db.get();
   services.tuning = &tuning;
   services.seed = options.seed;
+  services.simulateParticles = false;  // nothing is drawn
 
   marivex::RunHost host(services);
   marivex::RunDirector director(host);

@@ -48,7 +48,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 // A run being played by the autopilot, past its first seconds, never ending by death.
 class PlayedRun {
  public:
-  PlayedRun() {
+  explicit PlayedRun(bool simulateParticles = false) {
     db_ = marivex::LoadGameDBOrExit(marivex::ContentRoot());
     tuning_ = marivex::LoadRunTuning(marivex::ContentRoot() / "scenes" / "main.json");
     store_ = marivex::MakeMemoryStore();
@@ -60,6 +60,7 @@ class PlayedRun {
     services.db = db_.get();
     services.tuning = &tuning_;
     services.seed = 7;
+    services.simulateParticles = simulateParticles;
     host_ = std::make_unique<marivex::RunHost>(services);
     director_ = std::make_unique<marivex::RunDirector>(*host_);
     pilot_ =
@@ -98,6 +99,7 @@ class PlayedRun {
   std::unique_ptr<marivex::Autopilot> pilot_;
 };
 
+// As the autopilot plays: nothing drawn, so effects keep their timing without particles.
 void BM_SteadyFrame(benchmark::State& state) {
   PlayedRun run;
   run.Settle(10.0f);
@@ -105,6 +107,15 @@ void BM_SteadyFrame(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SteadyFrame);
+
+// As the window plays: the particles are simulated too.
+void BM_SteadyFrameWithParticles(benchmark::State& state) {
+  PlayedRun run(true);
+  run.Settle(10.0f);
+  for (auto _ : state) run.Frame();
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SteadyFrameWithParticles);
 
 void BM_SectionRebuild(benchmark::State& state) {
   PlayedRun run;
@@ -122,7 +133,7 @@ BENCHMARK(BM_SectionRebuild);
 
 // Not a timing: counts the allocations of 600 frames after the first 10 s of a run.
 void ReportAllocationsPerFrame() {
-  PlayedRun run;
+  PlayedRun run(true);
   run.Settle(10.0f);
   constexpr int kFrames = 600;
   const long before = gAllocations.load();

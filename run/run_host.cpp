@@ -20,6 +20,7 @@ constexpr int kPooledRewardEffects = 32;
 
 RunHost::RunHost(const HostServices& services) : services_(services) {
   SeedGameRandom(services.seed);
+  persistentEffects_.SetSimulateParticles(services.simulateParticles);
   GameController::GameDB = services.db;
   progress_ = std::make_unique<GameInfoController>(*services.store, *services.db, *services.loader);
   progress_->reloadRunScene = [this] { RequestReload(); };
@@ -53,6 +54,7 @@ void RunHost::LoadWorld() {
   services.fx = fx_.get();
   services.statistics = services_.statistics;
   services.vibrate = services_.vibrate;
+  services.simulateParticles = services_.simulateParticles;
   world_ = std::make_unique<World>(services);
   world_->controller().reloadScene = [this] { RequestReload(); };
   ++worldLoads_;

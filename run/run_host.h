@@ -31,6 +31,8 @@ struct HostServices {
   StatisticsManager* statistics = nullptr;  // may be null
   std::uint64_t seed = 1;
   void (*vibrate)() = nullptr;
+  // Off for a host that draws nothing: effects keep their timing but emit no particles.
+  bool simulateParticles = true;
 };
 
 // The game process without its screens: the frame loop, the objects that live for the whole

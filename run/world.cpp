@@ -56,6 +56,7 @@ ParticleSettings BoostStream() {
 }  // namespace
 
 World::World(const WorldServices& services) : services_(services) {
+  effects_.SetSimulateParticles(services.simulateParticles);
   spline_ = std::make_unique<Spline>();
   splineController_ = std::make_unique<SplineController>(*spline_);
   controllerNode_ = &nodes_.Create("SplineController");

@@ -45,6 +45,7 @@ struct WorldServices {
   FXManager* fx = nullptr;                  // may be null: no effects
   StatisticsManager* statistics = nullptr;  // may be null: no analytics
   void (*vibrate)() = nullptr;
+  bool simulateParticles = true;  // off: effects keep their timing, no particles
 };
 
 // The run scene "Main": road, obstacles, ball, steering and camera, built in code in the order a

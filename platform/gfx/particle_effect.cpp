@@ -81,13 +81,25 @@ void ParticleEffect::Advance(float seconds) {
     emissionCarry_ -= whole;
     Emit(static_cast<int>(whole));
   }
-  if (time_ < settings_.duration) return;
+  if (AdvanceCycle()) Emit(settings_.burstCount);
+}
+
+void ParticleEffect::AdvanceClock(float seconds) {
+  if (seconds <= 0.0f || !playing_ || !node_->activeInHierarchy()) return;
+  aliveCount_ = 0;
+  time_ += seconds;
+  AdvanceCycle();
+}
+
+// At the end of its duration an effect loops (true: a new cycle begins) or stops playing.
+bool ParticleEffect::AdvanceCycle() {
+  if (time_ < settings_.duration) return false;
   if (settings_.loop && settings_.duration > 0.0f) {
     time_ = std::fmod(time_, settings_.duration);
-    Emit(settings_.burstCount);
-  } else {
-    playing_ = false;  // the particles already out fade on their own
+    return true;
   }
+  playing_ = false;  // the particles already out fade on their own
+  return false;
 }
 
 void ParticleEffect::Emit(int count) {
@@ -130,7 +142,11 @@ void ParticleEffectSet::Advance(const NodeRegistry& registry, float seconds) {
       if (ParticleEffect* effect = node->Get<ParticleEffect>()) effects_.push_back(effect);
     }
   }
-  for (ParticleEffect* effect : effects_) effect->Advance(seconds);
+  if (simulateParticles_) {
+    for (ParticleEffect* effect : effects_) effect->Advance(seconds);
+  } else {
+    for (ParticleEffect* effect : effects_) effect->AdvanceClock(seconds);
+  }
 }
 
 void AdvanceParticleEffects(const NodeRegistry& registry, float seconds) {

@@ -68,6 +68,9 @@ class ParticleEffect final : private ActivationListener {
 
   // Moves the simulation on by `seconds`; an effect on an inactive node stands still.
   void Advance(float seconds);
+  // Moves only the effect's clock: when it stops playing is the same as with Advance, but no
+  // particle is emitted or moved. For a host that draws nothing.
+  void AdvanceClock(float seconds);
 
   const Particle* particles() const { return particles_.data(); }
   int aliveCount() const { return aliveCount_; }
@@ -75,6 +78,7 @@ class ParticleEffect final : private ActivationListener {
  private:
   void OnActiveInHierarchyChanged(bool activeInHierarchy) override;
   void Restart();
+  bool AdvanceCycle();
   void Emit(int count);
   void AgeParticles(float seconds);
 
@@ -98,10 +102,13 @@ void AdvanceParticleEffects(const NodeRegistry& registry, float seconds);
 class ParticleEffectSet {
  public:
   void Advance(const NodeRegistry& registry, float seconds);
+  // Off: only the effects' clocks run (see ParticleEffect::AdvanceClock).
+  void SetSimulateParticles(bool simulate) { simulateParticles_ = simulate; }
 
  private:
   std::vector<ParticleEffect*> effects_;
   std::uint64_t gatheredAt_ = ~std::uint64_t{0};
+  bool simulateParticles_ = true;
   const NodeRegistry* registry_ = nullptr;
 };
 

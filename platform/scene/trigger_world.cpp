@@ -35,6 +35,13 @@ TriggerWorld::~TriggerWorld() {
 void TriggerWorld::Register(Collider& collider) {
   collider.id_ = ++lastId_;
   colliders_.push_back(&collider);
+  // The step's buffers grow with the colliders, not during a step: a pair list as long as
+  // two contacts per collider covers every scene the game makes.
+  const std::size_t count = colliders_.size();
+  movingLive_.reserve(count);
+  touchingNow_.reserve(2 * count);
+  touching_.reserve(2 * count);
+  begun_.reserve(2 * count);
 }
 
 void TriggerWorld::Unregister(Collider& collider) {
