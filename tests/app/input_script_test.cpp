@@ -58,6 +58,10 @@ struct BadLine {
   std::string error;
 };
 
+void PrintTo(const BadLine& badLine, std::ostream* out) {
+  *out << testing::PrintToString(badLine.script);
+}
+
 class InputScriptBadLine : public testing::TestWithParam<BadLine> {};
 
 TEST_P(InputScriptBadLine, NamesTheLineAndWhatIsWrong) {

@@ -15,6 +15,10 @@ struct Utf8Case {
   std::u32string decoded;
 };
 
+void PrintTo(const Utf8Case& utf8Case, std::ostream* out) {
+  *out << testing::PrintToString(utf8Case.text);
+}
+
 class Utf8Decode : public testing::TestWithParam<Utf8Case> {};
 
 TEST_P(Utf8Decode, GivesTheCodePoints) {
