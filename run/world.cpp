@@ -88,10 +88,14 @@ void World::BuildPlayer() {
   ResourceLoader& loader = *services_.loader;
   const RunLooks& looks = services_.tuning->looks;
   carrier_ = &controllerNode_->CreateChild("GameObject");
-  Renderer& digit = carrier_->Add<Renderer>();
+  carrier_->Add<Animator>();
+  // The ball's number stands just in front of the ball, facing the camera, and does not roll.
+  Node& number = carrier_->CreateChild("Num");
+  number.SetLocalPosition({0, 0, -kBallDiameter * 0.5f - 0.3f});
+  number.SetLocalScale(glm::vec3(kBallDiameter * 0.7f));
+  Renderer& digit = number.Add<Renderer>();
   digit.SetMesh(loader.LoadMesh(looks.numberPlateMesh));
   digit.SetMaterial(loader.LoadMaterial(looks.numberPlateMaterial));
-  carrier_->Add<Animator>();
 
   ball_ = &carrier_->CreateChild("Sphere");
   ball_->SetTag("Player");
@@ -118,6 +122,7 @@ void World::BuildCamera() {
 }
 
 void World::BuildObstacleSystem() {
+  ObstacleNum::LoadTextures(*services_.loader);  // the digit pictures, once per process
   Node& controllerObject = nodes_.Create("ObstacleController");
   obstacleRoot_ = &controllerObject.CreateChild("Obstacles");
   obstacles_ = std::make_unique<ObstacleController>(services_.tuning->obstacles);
@@ -172,7 +177,7 @@ void World::StartComponents() {
   ball.carrier = carrier_;
   ball.ball = ball_;
   ball.cameraTransform = &camera_->node();
-  ball.carrierRenderer = carrier_->Get<Renderer>();
+  ball.carrierRenderer = carrier_->Find("Num")->Get<Renderer>();
   ball.ballRenderer = ball_->Get<Renderer>();
   ball.collision = carrier_->Find("Collision")->Get<ParticleEffect>();
   ball.accelerate = carrier_->Find("Accelerate")->Get<ParticleEffect>();
