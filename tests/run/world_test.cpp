@@ -1,0 +1,68 @@
+// The run world as a whole: what a load builds, what it shows, and what a reload leaves behind.
+
+#include <gtest/gtest.h>
+
+#include "platform/gfx/renderer.h"
+#include "platform/scene/node.h"
+#include "run/effects.h"
+#include "run/obstacle.h"
+#include "run/obstacle_controller.h"
+#include "run/player_controller.h"
+#include "run/run_director.h"
+#include "run_host_fixture.h"
+
+namespace marivex {
+namespace {
+
+using testing_support::RunHostRig;
+
+class WorldTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    rig.StartHost();
+    rig.UntilRoadReady();
+    rig.Frames(3);  // the rows of the first control points are placed a frame later
+  }
+
+  RunHostRig rig{7, true};
+};
+
+TEST_F(WorldTest, PlacedObstaclesShowTheirNumbersAndTheBallShowsItsOwn) {
+  int shown = 0;
+  for (const ObstacleTriple* row : rig.world().obstacles().activeObstacle) {
+    for (const ObstacleScripts* obstacle : row->obstacles) {
+      const ObstacleTrigger& body = *obstacle->triggerScript;
+      if (!body.visible() || body.isChange || body.isSpeed) continue;
+      const Renderer& face = *obstacle->numScript->renderer();
+      ASSERT_TRUE(face.IsVisible()) << "a number obstacle shows its digit";
+      EXPECT_EQ(face.ShownTexture("_MainTex"), ObstacleNum::textures()[obstacle->numScript->num]);
+      ++shown;
+    }
+  }
+  EXPECT_GT(shown, 0);
+  const PlayerController& ball = rig.world().player();
+  const Renderer& plate = *rig.world().carrier().Find("Num")->Get<Renderer>();
+  EXPECT_TRUE(plate.IsVisible());
+  EXPECT_EQ(plate.ShownTexture("_MainTex"), ObstacleNum::textures()[ball.num]);
+}
+
+TEST_F(WorldTest, AReloadBuildsAFreshWorldAndTakesTheLentEffectsBack) {
+  RunDirector director(rig.host());
+  director.Tap();
+  rig.Frames(600);  // rows met, effects played and lent to obstacles
+  const std::size_t persistentNodes = rig.host().persistentNodes().size();
+  rig.host().RequestReload();
+  rig.Frames(1);
+  EXPECT_EQ(rig.host().worldLoads(), 2);
+  EXPECT_EQ(rig.host().persistentNodes().size(), persistentNodes)
+      << "no effect of the manager went down with the old world";
+  for (const ParticleEffect* effect : rig.host().fx().rewardList) {
+    EXPECT_EQ(effect->node().parent(), &rig.host().fx().node()) << "bonus effects came back";
+  }
+  EXPECT_EQ(director.phase(), RunDirector::Phase::Home);
+  rig.Frames(120);
+  EXPECT_TRUE(rig.world().roadReady()) << "the new world builds its own road";
+}
+
+}  // namespace
+}  // namespace marivex
