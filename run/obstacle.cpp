@@ -139,10 +139,9 @@ void ObstacleNum::SetNum(int32_t number) {
     return;
   }
   node_->SetActive(true);
-  MaterialPropertyBlock block;
-  renderer_->GetPropertyBlock(block);
-  block.SetTexture("_MainTex", *shown);
-  renderer_->SetPropertyBlock(block);
+  renderer_->GetPropertyBlock(block_);
+  block_.SetTexture("_MainTex", *shown);
+  renderer_->SetPropertyBlock(block_);
 }
 
 // ------------------------------------------------------------------ ObstacleTrigger
@@ -186,13 +185,12 @@ void ObstacleTrigger::UpdateObstacle() {
 }
 
 void ObstacleTrigger::SetColor(const glm::vec4& color, const TexturePtr& texture, float slider) {
-  MaterialPropertyBlock block;
-  renderer_->GetPropertyBlock(block);
+  renderer_->GetPropertyBlock(block_);
   const MaterialPtr& material = renderer_->material();
-  if (material && material->HasProperty("_Color")) block.SetColor("_Color", color);
-  block.SetTexture("_Texture", texture);
-  if (material && material->HasProperty("_Slider_copy")) block.SetFloat("_Slider_copy", slider);
-  renderer_->SetPropertyBlock(block);
+  if (material && material->HasProperty("_Color")) block_.SetColor("_Color", color);
+  block_.SetTexture("_Texture", texture);
+  if (material && material->HasProperty("_Slider_copy")) block_.SetFloat("_Slider_copy", slider);
+  renderer_->SetPropertyBlock(block_);
 }
 
 void ObstacleTrigger::OnContact(Collider& other) {

@@ -82,6 +82,7 @@ class ObstacleNum {
   Node* node_;
   Renderer* renderer_;
   ObstacleTrigger* trigger_;
+  MaterialPropertyBlock block_;  // reused, so showing a new digit allocates nothing
 };
 
 // The body "Welter": its look and what happens when the ball touches it.
@@ -118,6 +119,7 @@ class ObstacleTrigger {
   Node* body_;
   Renderer* renderer_;
   Collider* collider_;
+  MaterialPropertyBlock block_;  // reused across recolourings
 };
 
 // Sideways motion of moving obstacles, turning at the outer lanes' centres.

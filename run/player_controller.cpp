@@ -80,11 +80,10 @@ void PlayerController::PlayCollision() {
 void PlayerController::SetNum(int32_t number) {
   num = number;
   if (scene_.carrierRenderer) {
-    MaterialPropertyBlock block;
-    scene_.carrierRenderer->GetPropertyBlock(block);
+    scene_.carrierRenderer->GetPropertyBlock(numberBlock_);
     const TexturePtr* digits = ObstacleNum::textures();
-    block.SetTexture("_MainTex", number >= 0 && number <= 9 ? digits[number] : nullptr);
-    scene_.carrierRenderer->SetPropertyBlock(block);
+    numberBlock_.SetTexture("_MainTex", number >= 0 && number <= 9 ? digits[number] : nullptr);
+    scene_.carrierRenderer->SetPropertyBlock(numberBlock_);
   }
   if (score == 0) return;
   ChangeNumEvent.Invoke(number);

@@ -114,6 +114,7 @@ class PlayerController {
   void PlayCollision();
 
   Scene scene_;
+  MaterialPropertyBlock numberBlock_;  // reused, so a new number allocates nothing
 };
 
 }  // namespace marivex

@@ -243,6 +243,7 @@ ObstacleScripts& World::CreateObstacle(const ObstacleWorld& obstacleWorld) {
   face.SetMesh(loader.LoadMesh(looks.numberPlateMesh));
   face.SetMaterial(loader.LoadMaterial(looks.numberPlateMaterial));
   ObstacleNum& digit = number.Add<ObstacleNum>(face, trigger);
+  digit.SetNum(0);  // sizes the digit's property block now, not on the obstacle's first row
 
   ObstacleMove& move = root.Add<ObstacleMove>(*track_, services_.tuning->obstacles.moveSpeed);
   ObstacleScripts& scripts = root.Add<ObstacleScripts>(move, digit, trigger, obstacleWorld);
