@@ -51,23 +51,30 @@ Node::~Node() {
   DestroyOwnedComponents();
 }
 
-bool Node::activeInHierarchy() const {
-  for (const Node* node = this; node != nullptr; node = node->parent_) {
-    if (!node->activeSelf_) return false;
-  }
-  return true;
+bool Node::ComputeActiveInHierarchy() const {
+  return activeSelf_ && (parent_ == nullptr || parent_->activeInHierarchy_);
 }
 
 void Node::SetActive(bool active) {
   if (activeSelf_ == active) return;
-  const bool wasActiveInHierarchy = activeInHierarchy();
+  const bool wasActiveInHierarchy = activeInHierarchy_;
   activeSelf_ = active;
   NotifyActivation(wasActiveInHierarchy);
 }
 
 void Node::NotifyActivation(bool wasActiveInHierarchy) {
-  const bool now = activeInHierarchy();
-  if (now != wasActiveInHierarchy) BroadcastActivation(now);
+  const bool now = ComputeActiveInHierarchy();
+  if (now == wasActiveInHierarchy) return;
+  // Every flag of the subtree is right before any listener hears of the change.
+  MarkActiveInHierarchy(now);
+  BroadcastActivation(now);
+}
+
+void Node::MarkActiveInHierarchy(bool activeInHierarchy) {
+  activeInHierarchy_ = activeInHierarchy;
+  for (Node* child : children_) {
+    if (child->activeSelf_) child->MarkActiveInHierarchy(activeInHierarchy);
+  }
 }
 
 void Node::BroadcastActivation(bool activeInHierarchy) {
@@ -159,7 +166,7 @@ void Node::SetParent(Node* newParent, bool keepWorldTransform) {
     log::Error("Cannot make node \"" + name_ + "\" a child of itself or of its own descendant");
     return;
   }
-  const bool wasActiveInHierarchy = activeInHierarchy();
+  const bool wasActiveInHierarchy = activeInHierarchy_;
   const glm::vec3 worldPosition = position();
   const glm::quat worldRotation = rotation();
   const glm::vec3 worldScale = lossyScale();

@@ -50,7 +50,7 @@ class Node {
 
   // activeSelf is this node's own flag; activeInHierarchy also needs every ancestor active.
   bool activeSelf() const { return activeSelf_; }
-  bool activeInHierarchy() const;
+  bool activeInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool active);
 
   // --- transform relative to the parent
@@ -156,6 +156,8 @@ class Node {
   void StoreComponent(TypeKey type, void* pointer, Deleter deleter);
   void EraseComponent(TypeKey type);
   void DestroyOwnedComponents();
+  bool ComputeActiveInHierarchy() const;
+  void MarkActiveInHierarchy(bool activeInHierarchy);
   void NotifyActivation(bool wasActiveInHierarchy);
   void BroadcastActivation(bool activeInHierarchy);
   void RemoveFromParent();
@@ -164,6 +166,7 @@ class Node {
   std::string name_;
   std::string tag_ = "Untagged";
   bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;  // kept up to date on every change, read on every frame
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};

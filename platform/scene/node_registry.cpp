@@ -30,6 +30,7 @@ Node& NodeRegistry::Create(std::string name, Node* parent) {
   Changed();
   if (parent != nullptr) {
     node->parent_ = parent;
+    node->activeInHierarchy_ = parent->activeInHierarchy_;
     parent->children_.push_back(node);
   }
   return *node;
