@@ -12,14 +12,13 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/device/device.h"
-#include "platform/headless/headless_audio_system.h"
-#include "platform/headless/headless_resource_loader.h"
 #include "platform/storage/key_value_store.h"
 #include "progress/game_db.h"
 #include "progress/game_info_controller.h"
 #include "run/autopilot.h"
 #include "run/content_paths.h"
 #include "run/game_controller.h"
+#include "run/headless_game.h"
 #include "run/run_director.h"
 #include "run/run_host.h"
 #include "run/run_tuning.h"
@@ -133,20 +132,9 @@ int Simulate(const SimOptions& options) {
     std::cerr << "marivex-sim: " << error.what() << "\n";
     return kUsageError;
   }
-  std::unique_ptr<marivex::KeyValueStore> store =
-      marivex::OpenSqliteStore(marivex::device::DataFolder());
-  marivex::HeadlessResourceLoader loader;
-  marivex::HeadlessAudioSystem audio;
-  marivex::HostServices services;
-  services.store = store.get();
-  services.loader = &loader;
-  services.audio = &audio;
-  services.db = db.get();
-  services.tuning = &tuning;
-  services.seed = options.seed;
-  services.simulateParticles = false;  // nothing is drawn
-
-  marivex::RunHost host(services);
+  marivex::HeadlessGame game(db, tuning, marivex::OpenSqliteStore(marivex::device::DataFolder()),
+                             options.seed, /*simulateParticles=*/false);  // nothing is drawn
+  marivex::RunHost& host = game.host();
   marivex::RunDirector director(host);
   const auto policy = options.policy == "random" ? marivex::Autopilot::Policy::Random
                                                  : marivex::Autopilot::Policy::Best;

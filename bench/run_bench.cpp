@@ -9,13 +9,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include "platform/headless/headless_audio_system.h"
-#include "platform/headless/headless_resource_loader.h"
 #include "platform/storage/key_value_store.h"
 #include "progress/game_db.h"
 #include "run/autopilot.h"
 #include "run/content_paths.h"
 #include "run/game_controller.h"
+#include "run/headless_game.h"
 #include "run/infinite_track.h"
 #include "run/run_director.h"
 #include "run/run_host.h"
@@ -49,19 +48,13 @@ constexpr float kFrame = 1.0f / 60.0f;
 class PlayedRun {
  public:
   explicit PlayedRun(bool simulateParticles = false) {
-    db_ = marivex::LoadGameDBOrExit(marivex::ContentRoot());
-    tuning_ = marivex::LoadRunTuning(marivex::ContentRoot() / "scenes" / "main.json");
-    store_ = marivex::MakeMemoryStore();
-    store_->SetString("IsGuide", "False");  // a returning player: no tutorial stops
-    marivex::HostServices services;
-    services.store = store_.get();
-    services.loader = &loader_;
-    services.audio = &audio_;
-    services.db = db_.get();
-    services.tuning = &tuning_;
-    services.seed = 7;
-    services.simulateParticles = simulateParticles;
-    host_ = std::make_unique<marivex::RunHost>(services);
+    auto store = marivex::MakeMemoryStore();
+    store->SetString("IsGuide", "False");  // a returning player: no tutorial stops
+    game_ = std::make_unique<marivex::HeadlessGame>(
+        marivex::LoadGameDBOrExit(marivex::ContentRoot()),
+        marivex::LoadRunTuning(marivex::ContentRoot() / "scenes" / "main.json"), std::move(store),
+        7, simulateParticles);
+    host_ = &game_->host();
     director_ = std::make_unique<marivex::RunDirector>(*host_);
     pilot_ =
         std::make_unique<marivex::Autopilot>(*host_, marivex::Autopilot::Policy::Best, 0.0f, 11);
@@ -89,12 +82,8 @@ class PlayedRun {
   marivex::RunHost& host() { return *host_; }
 
  private:
-  std::shared_ptr<const marivex::GameDB> db_;
-  marivex::RunTuning tuning_;
-  std::unique_ptr<marivex::KeyValueStore> store_;
-  marivex::HeadlessResourceLoader loader_;
-  marivex::HeadlessAudioSystem audio_;
-  std::unique_ptr<marivex::RunHost> host_;
+  std::unique_ptr<marivex::HeadlessGame> game_;
+  marivex::RunHost* host_ = nullptr;
   std::unique_ptr<marivex::RunDirector> director_;
   std::unique_ptr<marivex::Autopilot> pilot_;
 };
