@@ -231,11 +231,11 @@ void GlRenderBackend::ClearOnly() {
 
 void GlRenderBackend::BeginFrame(const Camera& camera) {
   current_ = {};
+  cameraPosition_ = camera.node().position();
   view_ = camera.ViewMatrix();
   projection_ =
       camera.ProjectionMatrix(static_cast<float>(drawable_.x) / static_cast<float>(drawable_.y));
-  cameraPosition_ = camera.node().position();
-  batcher_.Begin(projection_ * view_);
+  batcher_.Begin(projection_ * view_, cameraPosition_, settings_.fogEnd);
   inFrame_ = true;
 }
 

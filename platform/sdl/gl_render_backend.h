@@ -23,8 +23,11 @@ struct RenderSettings {
   glm::vec3 towardLight{0.35f, 0.85f, -0.40f};  // world direction to the sun; normalised on use
   glm::vec3 lightColor{0.78f, 0.75f, 0.70f};
   glm::vec3 ambientColor{0.34f, 0.36f, 0.42f};
-  float fogStart = 140.0f;  // road units from the camera where the fade begins
-  float fogEnd = 420.0f;    // road units from the camera where only the horizon is left
+  // The road reaches some 320 road units ahead of the camera with the default tuning, and rows
+  // are placed at its head: the fade is complete there, so nothing pops into view, and what
+  // lies beyond is not drawn at all.
+  float fogStart = 100.0f;  // road units from the camera where the fade begins
+  float fogEnd = 320.0f;    // road units from the camera where only the horizon is left
 };
 
 // Draws the scenes with OpenGL (3.3 core or ES 3.0, the same shaders). Everything a frame shows

@@ -59,8 +59,10 @@ TexturePtr ShownBaseTexture(const Renderer& renderer) {
   return renderer.ShownTexture("_MainTex");
 }
 
-void SceneBatcher::Begin(const glm::mat4& viewProjection) {
+void SceneBatcher::Begin(const glm::mat4& viewProjection, glm::vec3 eye, float farthestShown) {
   frustum_ = Frustum(viewProjection);
+  eye_ = eye;
+  farthestShown_ = farthestShown;
   pendingMeshes_.clear();
   pendingParticles_.clear();
   culled_ = 0;
@@ -76,7 +78,8 @@ void SceneBatcher::AddRenderer(const Renderer& renderer, const TranslucencyQuery
   const Mesh& mesh = *renderer.mesh();
   const glm::vec3 center = glm::vec3(model * glm::vec4(mesh.bounds().center(), 1.0f));
   const float radius = glm::length(mesh.bounds().halfExtents()) * LargestScale(model);
-  if (!frustum_.IntersectsSphere(center, radius)) {
+  const bool beyondFog = glm::distance(center, eye_) - radius > farthestShown_;
+  if (beyondFog || !frustum_.IntersectsSphere(center, radius)) {
     ++culled_;
     return;
   }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -66,7 +67,11 @@ class SceneBatcher {
  public:
   using TranslucencyQuery = std::function<bool(const TexturePtr&)>;
 
-  void Begin(const glm::mat4& viewProjection);
+  // `eye` is the camera's position; whatever lies wholly farther from it than `farthestShown`
+  // (road units; the fog has turned it into the horizon by then) is dropped like what is out of
+  // view.
+  void Begin(const glm::mat4& viewProjection, glm::vec3 eye = glm::vec3(0.0f),
+             float farthestShown = std::numeric_limits<float>::infinity());
   // `isTranslucent` says whether a picture has see-through pixels.
   void Add(const RenderList& list, const TranslucencyQuery& isTranslucent);
   // Sorts and groups; the batches and instances below are ready after this.
@@ -102,6 +107,8 @@ class SceneBatcher {
   void GroupParticles();
 
   Frustum frustum_{glm::mat4(1.0f)};
+  glm::vec3 eye_{0.0f};
+  float farthestShown_ = std::numeric_limits<float>::infinity();
   std::vector<PendingMesh> pendingMeshes_;
   std::vector<PendingParticle> pendingParticles_;
   std::vector<MeshBatch> meshBatches_;

@@ -100,6 +100,20 @@ TEST(SceneBatcher, DropsRenderersOutOfViewAndCountsThem) {
   EXPECT_EQ(batcher.keptRenderers(), 2);  // road and ball
 }
 
+TEST(SceneBatcher, WhatTheFogHasSwallowedIsNotDrawn) {
+  const RunLikeScene scene;
+  RenderList list;
+  CollectVisible(scene.registry, list);
+  SceneBatcher batcher;
+  // Rows stand 22 road units apart; from the camera the eighth row is some 232 units away and
+  // the seventh 211, so 215 leaves rows 0 to 7 in and the twelve rows after them out.
+  batcher.Begin(ViewProjection(*scene.camera), scene.camera->node().position(), 215.0f);
+  batcher.Add(list, AlphaBelowOpaque);
+  batcher.Finish();
+  EXPECT_EQ(batcher.culledRenderers(), 12 * 3 * 2);   // bodies and their number plates
+  EXPECT_EQ(batcher.keptRenderers(), 2 + 8 * 3 * 2);  // road, ball and the near rows
+}
+
 TEST(SceneBatcher, ParticlesAreInTheWorldAndFadeWithAge) {
   RunLikeScene scene;
   const glm::vec3 origin = scene.burst->node().position();
