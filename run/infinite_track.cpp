@@ -142,14 +142,19 @@ void InfiniteTrack::AdvanceRoad() {
   TrackSpline->MarkOrientationAnchor(TrackSpline->ControlPointCount() - 1);
   Controller->SetPosition(d);
   mUpdateSpline = false;
+  // The stretch to sweep is the one this advance added, named by its last point: a faster ball
+  // may advance the road again before the rebuild, and by then the indices have moved on.
+  const std::uint64_t stretchEnd =
+      TrackSpline->GetControlPoint(TrackSpline->ControlPointCount() - HeadCP - 1).Id();
   loop_.timers().Invoke(
-      0.2f, [this] { AdvanceSections(); }, this);
+      0.2f, [this, stretchEnd] { AdvanceSections(stretchEnd); }, this);
 }
 
-void InfiniteTrack::AdvanceSections() {
+void InfiniteTrack::AdvanceSections(std::uint64_t stretchEnd) {
   const int generator = mCurrentGen;
   mCurrentGen = (mCurrentGen + 1) % Sections;
-  const int end = TrackSpline->ControlPointCount() - HeadCP - 1;
+  const int end = TrackSpline->IndexOf(stretchEnd);
+  if (end < SectionCPCount) return;  // already behind the ball and dropped
   updateSectionGenerator(generator, end - SectionCPCount, end);
 }
 

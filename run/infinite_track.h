@@ -67,7 +67,7 @@ class InfiniteTrack {
   void updateSectionGenerator(int generator, int startIndex, int endIndex);
   void addTrackCP();
   void AdvanceRoad();
-  void AdvanceSections();
+  void AdvanceSections(std::uint64_t stretchEnd);
 
   FrameLoop& loop_;
   ObstacleController& angleRule_;

@@ -138,5 +138,44 @@ TEST_F(InfiniteTrackTest, TheRoadRunsStraightForFiftyEightPointsThenBendsGently)
   EXPECT_TRUE(bends);
 }
 
+// Where a section's sweep starts and ends: the middles of its first and last cross-sections.
+std::pair<glm::vec3, glm::vec3> SectionEnds(const Mesh& section) {
+  constexpr std::size_t kRing = 8;  // vertices of one cross-section
+  const auto& p = section.positions();
+  glm::vec3 first{0.0f}, last{0.0f};
+  for (std::size_t i = 0; i < kRing; ++i) {
+    first += p[i] / float(kRing);
+    last += p[p.size() - kRing + i] / float(kRing);
+  }
+  return {first, last};
+}
+
+// A ball fast enough to advance the road twice within the 0.2 s a rebuild waits, and then
+// stopped, still finds the sections laid end to end: none built twice over one stretch, none
+// missing.
+TEST_F(InfiniteTrackTest, AFastBallLeavesNoGapBetweenSections) {
+  rig_.UntilRoadReady();
+  rig_.world().controller().GameStart();
+  for (int frame = 0; frame < 600; ++frame) {
+    rig_.world().controller().SetSpeed(600.0f);  // an advance every 0.07 s
+    Frame();
+  }
+  // The ball stops (a death) while rebuilds are still due.
+  rig_.world().controller().SetGamePause(true);
+  for (int frame = 0; frame < 30; ++frame) Frame();
+  std::vector<std::pair<glm::vec3, glm::vec3>> ends;
+  for (const MeshPtr& section : track().sectionMeshes()) ends.push_back(SectionEnds(*section));
+  int joined = 0;
+  for (const auto& [start, end] : ends) {
+    int followers = 0;
+    for (const auto& [otherStart, otherEnd] : ends) {
+      if (glm::distance(end, otherStart) < 0.01f) ++followers;
+    }
+    EXPECT_LE(followers, 1) << "two sections start where one ends";
+    joined += followers;
+  }
+  EXPECT_EQ(joined, track().Sections - 1) << "the sections run on one from another";
+}
+
 }  // namespace
 }  // namespace marivex
