@@ -24,7 +24,7 @@ glm::vec3 SpherePoint(float u, float v) {
 // Grid positions along one edge of a rounded box face: dense across the rounded bands so they
 // curve smoothly, sparse over the flat middle.
 std::vector<float> EdgeSteps(float half, float radius) {
-  constexpr int kBandSteps = 3;
+  constexpr int kBandSteps = 2;
   constexpr int kMiddleSteps = 1;  // the flat middle of a face needs no inner rows
   if (radius <= 0.0f) return {-half, half};
   std::vector<float> steps;
