@@ -49,7 +49,12 @@ class PlayedRun {
  public:
   explicit PlayedRun(bool simulateParticles = false) {
     auto store = marivex::MakeMemoryStore();
-    store->SetString("IsGuide", "False");  // a returning player: no tutorial stops
+    // A returning player: the tutorial done, and the counters a run writes already stored.
+    store->SetString("IsGuide", "False");
+    for (const char* key : {"BestScore", "BestCombo", "ChangeTimes", "ChangeSpeedTimes",
+                            "TriggerRewardTimes", "Money", "ReStartTimes", "ResetStartTimes"}) {
+      store->SetInt(key, 0);
+    }
     game_ = std::make_unique<marivex::HeadlessGame>(
         marivex::LoadGameDBOrExit(marivex::ContentRoot()),
         marivex::LoadRunTuning(marivex::ContentRoot() / "scenes" / "main.json"), std::move(store),
