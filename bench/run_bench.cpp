@@ -125,11 +125,11 @@ void BM_SectionRebuild(benchmark::State& state) {
 }
 BENCHMARK(BM_SectionRebuild);
 
-// Not a timing: counts the allocations of 600 frames after the first 10 s of a run.
+// Not a timing: counts the allocations of the frames after the first 10 s of a run.
 void ReportAllocationsPerFrame() {
   PlayedRun run(true);
   run.Settle(10.0f);
-  constexpr int kFrames = 600;
+  constexpr int kFrames = 3000;  // 50 s of play, through boosts, bonuses and deaths
   const long before = gAllocations.load();
   for (int i = 0; i < kFrames; ++i) run.Frame();
   const long allocations = gAllocations.load() - before;

@@ -14,9 +14,16 @@ class Timers {
  public:
   using Id = std::uint64_t;
 
+  // Calls made up front: a game keeps a handful pending, so scheduling one never allocates.
+  static constexpr int kPreparedEntries = 32;
+
   explicit Timers(const Clock& clock) : clock_(clock) {
     entries_.reserve(64);
     free_.reserve(64);
+    for (int i = 0; i < kPreparedEntries; ++i) {
+      storage_.push_back(std::make_unique<Entry>());
+      free_.push_back(storage_.back().get());
+    }
   }
 
   // Calls `call` once, `delay` seconds of game time from now.
