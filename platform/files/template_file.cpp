@@ -12,7 +12,7 @@ namespace {
 using nlohmann::json;
 
 // One node of a template as read, its meshes and materials already loaded.
-struct NodeSpec {
+struct NodeRecipe {
   std::string name;
   std::string tag = "Untagged";
   glm::vec3 position{0.0f};
@@ -23,7 +23,7 @@ struct NodeSpec {
   MaterialPtr material;
   MeshPtr collisionMesh;
   std::optional<ParticleSettings> particles;
-  std::vector<NodeSpec> children;
+  std::vector<NodeRecipe> children;
 };
 
 bool ReadParticles(const json& object, ParticleSettings& settings, std::string& error) {
@@ -62,29 +62,30 @@ bool ReadReference(const json& object, std::string_view key, Pointer& out, const
   return out != nullptr;
 }
 
-bool ReadComponents(const json& object, NodeSpec& spec, ResourceLoader& loader,
+bool ReadComponents(const json& object, NodeRecipe& recipe, ResourceLoader& loader,
                     std::string& error) {
   const auto mesh = [&](std::string_view path) { return loader.LoadMesh(path); };
   const auto material = [&](std::string_view path) { return loader.LoadMaterial(path); };
-  if (!ReadReference(object, "mesh", spec.mesh, mesh, error) ||
-      !ReadReference(object, "material", spec.material, material, error) ||
-      !ReadReference(object, "collisionMesh", spec.collisionMesh, mesh, error)) {
+  if (!ReadReference(object, "mesh", recipe.mesh, mesh, error) ||
+      !ReadReference(object, "material", recipe.material, material, error) ||
+      !ReadReference(object, "collisionMesh", recipe.collisionMesh, mesh, error)) {
     return false;
   }
   if (const auto it = object.find("particles"); it != object.end()) {
-    spec.particles.emplace();
-    if (!ReadParticles(*it, *spec.particles, error)) return false;
+    recipe.particles.emplace();
+    if (!ReadParticles(*it, *recipe.particles, error)) return false;
   }
-  if (spec.material && !spec.mesh && !spec.particles) {
+  if (recipe.material && !recipe.mesh && !recipe.particles) {
     error = "\"material\" needs a \"mesh\" or \"particles\" to draw";
     return false;
   }
   return true;
 }
 
-bool ReadNode(const json& object, NodeSpec& spec, ResourceLoader& loader, std::string& error);
+bool ReadNode(const json& object, NodeRecipe& recipe, ResourceLoader& loader, std::string& error);
 
-bool ReadChildren(const json& object, NodeSpec& spec, ResourceLoader& loader, std::string& error) {
+bool ReadChildren(const json& object, NodeRecipe& recipe, ResourceLoader& loader,
+                  std::string& error) {
   const auto it = object.find("children");
   if (it == object.end()) return true;
   if (!it->is_array()) {
@@ -92,13 +93,13 @@ bool ReadChildren(const json& object, NodeSpec& spec, ResourceLoader& loader, st
     return false;
   }
   for (const json& child : *it) {
-    spec.children.emplace_back();
-    if (!ReadNode(child, spec.children.back(), loader, error)) return false;
+    recipe.children.emplace_back();
+    if (!ReadNode(child, recipe.children.back(), loader, error)) return false;
   }
   return true;
 }
 
-bool ReadNode(const json& object, NodeSpec& spec, ResourceLoader& loader, std::string& error) {
+bool ReadNode(const json& object, NodeRecipe& recipe, ResourceLoader& loader, std::string& error) {
   if (!object.is_object()) {
     error = "a node must be an object";
     return false;
@@ -109,43 +110,44 @@ bool ReadNode(const json& object, NodeSpec& spec, ResourceLoader& loader, std::s
                              {"name", "tag", "position", "rotation", "scale", "active", "mesh",
                               "material", "collisionMesh", "particles", "children"},
                              error) &&
-      Read(object, "name", spec.name, error) && Read(object, "tag", spec.tag, error) &&
-      Read(object, "position", spec.position, error) &&
-      Read(object, "rotation", spec.rotation, error) && Read(object, "scale", spec.scale, error) &&
-      Read(object, "active", spec.active, error);
+      Read(object, "name", recipe.name, error) && Read(object, "tag", recipe.tag, error) &&
+      Read(object, "position", recipe.position, error) &&
+      Read(object, "rotation", recipe.rotation, error) &&
+      Read(object, "scale", recipe.scale, error) && Read(object, "active", recipe.active, error);
   if (!read) return false;
-  if (spec.name.empty()) {
+  if (recipe.name.empty()) {
     error = "a node needs a \"name\"";
     return false;
   }
-  if (!ReadComponents(object, spec, loader, error) || !ReadChildren(object, spec, loader, error)) {
-    error = "in node \"" + spec.name + "\": " + error;
+  if (!ReadComponents(object, recipe, loader, error) ||
+      !ReadChildren(object, recipe, loader, error)) {
+    error = "in node \"" + recipe.name + "\": " + error;
     return false;
   }
   return true;
 }
 
-// Gives `node` what `spec` describes; the name is the node's already. The node takes its active
+// Gives `node` what `recipe` describes; the name is the node's already. The node takes its active
 // flag first, so an effect that plays on activation starts only where it is shown.
-void Build(const NodeSpec& spec, Node& node) {
-  node.SetTag(spec.tag);
-  node.SetActive(spec.active);
-  node.SetLocalPosition(spec.position);
-  node.SetLocalRotation(EulerDegrees(spec.rotation));
-  node.SetLocalScale(spec.scale);
-  if (spec.mesh) {
+void Build(const NodeRecipe& recipe, Node& node) {
+  node.SetTag(recipe.tag);
+  node.SetActive(recipe.active);
+  node.SetLocalPosition(recipe.position);
+  node.SetLocalRotation(EulerDegrees(recipe.rotation));
+  node.SetLocalScale(recipe.scale);
+  if (recipe.mesh) {
     Renderer& renderer = node.Add<Renderer>();
-    renderer.SetMesh(spec.mesh);
-    renderer.SetMaterial(spec.material);
+    renderer.SetMesh(recipe.mesh);
+    renderer.SetMaterial(recipe.material);
   }
-  if (spec.collisionMesh) node.Add<CollisionMesh>().SetMesh(spec.collisionMesh);
-  if (spec.particles) {
-    ParticleEffect& effect = node.Add<ParticleEffect>(*spec.particles);
-    effect.SetMaterial(spec.material);
+  if (recipe.collisionMesh) node.Add<CollisionMesh>().SetMesh(recipe.collisionMesh);
+  if (recipe.particles) {
+    ParticleEffect& effect = node.Add<ParticleEffect>(*recipe.particles);
+    effect.SetMaterial(recipe.material);
     // A new node is shown without becoming shown, so the effect is started here.
-    if (spec.particles->playOnActivate) effect.Play(false);
+    if (recipe.particles->playOnActivate) effect.Play(false);
   }
-  for (const NodeSpec& child : spec.children) Build(child, node.CreateChild(child.name));
+  for (const NodeRecipe& child : recipe.children) Build(child, node.CreateChild(child.name));
 }
 
 }  // namespace
@@ -154,7 +156,7 @@ std::shared_ptr<const NodeTemplate> ParseTemplate(std::string_view text, Resourc
                                                   std::string& error) {
   json object;
   if (!json_fields::ParseObject(text, object, error)) return nullptr;
-  auto root = std::make_shared<NodeSpec>();
+  auto root = std::make_shared<NodeRecipe>();
   if (!ReadNode(object, *root, loader, error)) return nullptr;
   return std::make_shared<const NodeTemplate>(root->name,
                                               [root](Node& node) { Build(*root, node); });
