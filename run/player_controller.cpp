@@ -43,8 +43,12 @@ void PlayerController::Start(const Scene& scene) {
       scene.ballRenderer->SetMaterial(progress->playerMaterial);
     }
     if (progress->tailTemplate) {
+      // Tail looks are made for a ball one unit across; the tail takes the ball's size, and
+      // hangs beside the ball rather than rolling with it.
       tail = &progress->tailTemplate->Instantiate(*scene.carrier);
-      tail->SetLocalPosition({0.0f, -0.5f, 0.0f});
+      const glm::vec3 ballSize = scene.ball ? scene.ball->localScale() : glm::vec3(1.0f);
+      tail->SetLocalScale(ballSize);
+      tail->SetLocalPosition({0.0f, -0.5f * ballSize.y, 0.0f});
     }
   }
   Reset();
