@@ -81,6 +81,20 @@ TEST_F(SimTest, OptionsThatMakeNoSenseAreAUsageError) {
   }
 }
 
+TEST_F(SimTest, ContentThatBreaksTheRunIsRefusedWithStatusTwo) {
+  const fs::path content = folder_ / "content";
+  fs::copy(MARIVEX_CONTENT_DIR, content, fs::copy_options::recursive);
+  {
+    std::ifstream in(content / "scenes" / "main.json");
+    json tuning = json::parse(in);
+    tuning["GameController"]["speedChangeInterval"] = {0.1};  // fewer than the phases
+    std::ofstream(content / "scenes" / "main.json") << tuning.dump();
+  }
+  const Outcome outcome = Run("--content " + content.string() + " --data-dir " + DataDir("t"));
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_NE(outcome.out.find("speedChangeInterval"), std::string::npos) << outcome.out;
+}
+
 TEST_F(SimTest, TheSameSeedAndFolderReplayTheSameRuns) {
   const Outcome first = Run("--seed 5 --runs 3 --json --data-dir " + DataDir("a"));
   const Outcome second = Run("--seed 5 --runs 3 --json --data-dir " + DataDir("b"));
