@@ -1,5 +1,7 @@
 #include "run/effects.h"
 
+#include "run/effect_settings.h"
+
 #include "platform/scene/node.h"
 #include "platform/scene/node_registry.h"
 #include "progress/game_info_controller.h"
@@ -10,45 +12,6 @@ namespace {
 // Sizes are in road units: the road is 60 wide, an obstacle about a lane (20) across, and the
 // ball rolls at 180 units per second, so an effect must read at a glance and be gone in well
 // under a second. Each effect has its own seed so that no two look alike.
-
-// How the particles of an effect move.
-struct Motion {
-  float speed;    // road units per second, in a random direction
-  float size;     // road units
-  float gravity;  // road units per second squared along -y; below zero they rise
-};
-
-// A one-shot burst: every particle leaves at once and the effect ends as the last one fades,
-// so a pooled effect counts as free exactly when nothing of it is left to see.
-ParticleSettings Burst(int particles, float seconds, Motion motion, glm::vec4 color,
-                       std::uint64_t seed) {
-  return {.duration = seconds,
-          .maxParticles = particles,
-          .burstCount = particles,
-          .lifetime = seconds,
-          .startSpeed = motion.speed,
-          .startSize = motion.size,
-          .gravity = motion.gravity,
-          .color = color,
-          .seed = seed};
-}
-
-// A stream that runs until it is stopped: a handful of particles at once, then `perSecond`.
-ParticleSettings Stream(int perSecond, float lifetime, Motion motion, glm::vec4 color,
-                        std::uint64_t seed) {
-  const int startBurst = perSecond / 4;
-  return {
-      .loop = true,
-      .maxParticles = startBurst + static_cast<int>(static_cast<float>(perSecond) * lifetime) + 1,
-      .burstCount = startBurst,
-      .emissionRate = static_cast<float>(perSecond),
-      .lifetime = lifetime,
-      .startSpeed = motion.speed,
-      .startSize = motion.size,
-      .gravity = motion.gravity,
-      .color = color,
-      .seed = seed};
-}
 
 constexpr glm::vec4 kWhite{1.0f};
 constexpr glm::vec4 kChangeColor{0.35f, 0.8f, 1.0f, 1.0f};  // number-change obstacles

@@ -11,6 +11,7 @@
 #include "platform/spline/spline.h"
 #include "platform/spline/spline_controller.h"
 #include "progress/game_info_controller.h"
+#include "run/effect_settings.h"
 #include "run/effects.h"
 #include "run/finger_move.h"
 #include "run/game_controller.h"
@@ -27,30 +28,16 @@ constexpr float kObstacleSize = 12.0f;     // road units, edge of an obstacle's 
 constexpr float kCameraPitchDegrees = 17;  // looking down at the road ahead
 constexpr const char* kNumberState = "ChangeNumber";
 
+// Sparks where the ball meets something.
 ParticleSettings CollisionSparks() {
-  ParticleSettings s;
-  s.duration = 0.3f;
-  s.burstCount = 14;
-  s.maxParticles = 16;
-  s.lifetime = 0.35f;
-  s.startSpeed = 30.0f;
-  s.startSize = 1.2f;
-  s.color = {1.0f, 0.9f, 0.5f, 1.0f};
-  return s;
+  return Burst(14, 0.35f, {30.0f, 1.2f, 0.0f}, {1.0f, 0.9f, 0.5f, 1.0f}, 61);
 }
 
+// A blue stream behind the ball while a speed boost lasts; the ball starts and stops it.
 ParticleSettings BoostStream() {
-  ParticleSettings s;
-  s.loop = true;
-  s.playOnActivate = false;
-  s.burstCount = 0;
-  s.emissionRate = 40.0f;
-  s.maxParticles = 32;
-  s.lifetime = 0.5f;
-  s.startSpeed = 6.0f;
-  s.startSize = 1.5f;
-  s.color = {0.4f, 0.8f, 1.0f, 0.8f};
-  return s;
+  ParticleSettings settings = Stream(40, 0.5f, {6.0f, 1.5f, 0.0f}, {0.4f, 0.8f, 1.0f, 0.8f}, 62);
+  settings.playOnActivate = false;
+  return settings;
 }
 
 }  // namespace
