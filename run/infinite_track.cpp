@@ -14,6 +14,14 @@
 
 namespace marivex {
 
+int CrossSectionsPerControlPoint(float stepSize, float width, float curvationX, float curvationY) {
+  const float turn = glm::radians(std::hypot(curvationX, curvationY));
+  if (turn <= 0.0f || stepSize <= 0.0f) return 1;
+  const float outerRadius = stepSize / turn + 0.5f * std::max(width, 0.0f);
+  const float needed = turn * std::sqrt(outerRadius / (8.0f * kRoadSweepTolerance));
+  return std::max(1, static_cast<int>(std::ceil(needed)));
+}
+
 InfiniteTrack::InfiniteTrack(const TrackTuning& tuning, Spline& spline,
                              SplineController& controller, MaterialPtr roadMaterial,
                              FrameLoop& loop, ObstacleController& angleRule)
@@ -79,11 +87,8 @@ std::unique_ptr<MeshGenerator> InfiniteTrack::buildGenerator(int index) const {
   generator->pathInput.useCache = true;
   generator->rectangle.width = rectShapeWidth;
   generator->rectangle.height = rectShapeHeight;
-  // The resolution counts the cross-sections of a whole section: with the largest bend of a few
-  // degrees per control point, one every degree or so keeps the road's edges smooth.
-  const int perSection =
-      static_cast<int>(std::ceil(std::max(3.0f * CurvationX, 3.0f * CurvationY)));
-  generator->extrusion.resolution = std::max(1, (perSection + SectionCPCount - 1) / SectionCPCount);
+  generator->extrusion.resolution =
+      CrossSectionsPerControlPoint(CPStepSize, rectShapeWidth, CurvationX, CurvationY);
   generator->volume.swapUV = true;
   return generator;
 }

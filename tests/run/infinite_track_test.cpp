@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -136,6 +137,48 @@ TEST_F(InfiniteTrackTest, TheRoadRunsStraightForFiftyEightPointsThenBendsGently)
     EXPECT_LE(glm::degrees(std::acos(std::min(1.0f, glm::dot(a, b)))), 14.2f) << i;
   }
   EXPECT_TRUE(bends);
+}
+
+// In the bends the sections' straight pieces keep to the curve: the middle of the piece between
+// two cross-sections lies as far from the curve as the corners of the cross-sections themselves.
+TEST_F(InfiniteTrackTest, TheRoadsPiecesKeepToTheCurveInTheBends) {
+  rig_.UntilRoadReady();
+  rig_.world().controller().GameStart();
+  for (int frame = 0; frame < 60 * 12 && added_.size() < 90; ++frame) Frame();
+  ASSERT_GE(added_.size(), 90u);
+  constexpr std::size_t kRing = 8;
+  const float cornerDistance =
+      std::hypot(0.5f * track().rectShapeWidth, 0.5f * track().rectShapeHeight);
+  float worst = 0.0f;
+  for (const MeshPtr& section : track().sectionMeshes()) {
+    const auto& p = section->positions();
+    for (std::size_t ring = 0; ring + 1 < p.size() / kRing; ++ring) {
+      for (std::size_t corner = 0; corner < kRing; ++corner) {
+        const glm::vec3 middle = 0.5f * (p[ring * kRing + corner] + p[(ring + 1) * kRing + corner]);
+        const float away = glm::distance(middle, spline().NearestPoint(middle).position);
+        worst = std::max(worst, std::fabs(away - cornerDistance));
+      }
+    }
+  }
+  EXPECT_LE(worst, 1.2f * kRoadSweepTolerance);
+  EXPECT_GT(worst, 0.0f) << "the road should bend by now";
+}
+
+TEST(CrossSectionsPerControlPoint, GrowWithTheBendAndTheWidth) {
+  struct Case {
+    float step, width, curvationX, curvationY;
+    int sections;
+  };
+  const Case cases[] = {
+      {20, 60, 0, 0, 1},    // straight: one piece per segment
+      {20, 60, 10, 10, 5},  // the authored road
+      {20, 0, 10, 10, 4},   // a line bends less at its edges
+      {20, 60, 30, 30, 9}, {0, 60, 10, 10, 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CrossSectionsPerControlPoint(c.step, c.width, c.curvationX, c.curvationY), c.sections)
+        << c.step << " " << c.width << " " << c.curvationX;
+  }
 }
 
 // Where a section's sweep starts and ends: the middles of its first and last cross-sections.
