@@ -21,24 +21,24 @@ glm::vec3 SpherePoint(float u, float v) {
           -std::sin(polar) * std::cos(around)};
 }
 
-// Grid positions along one edge of a rounded box face: dense across the rounded bands so they
-// curve smoothly, sparse over the flat middle.
-std::vector<float> EdgeSteps(float half, float radius) {
-  constexpr int kBandSteps = 2;
+// Grid positions along one edge of a rounded box face: `bandSteps` rows across each rounded band,
+// none over the flat middle. The normals are those of the round, so even one row per band shades
+// as a curve; a wide round shows its outline and needs more.
+std::vector<float> EdgeSteps(float half, float radius, int bandSteps) {
   constexpr int kMiddleSteps = 1;  // the flat middle of a face needs no inner rows
   if (radius <= 0.0f) return {-half, half};
   std::vector<float> steps;
-  for (int i = 0; i < kBandSteps; ++i) {
-    steps.push_back(-half +
-                    radius * (1.0f - std::cos(0.5f * kPi * static_cast<float>(i) / kBandSteps)));
+  for (int i = 0; i < bandSteps; ++i) {
+    steps.push_back(-half + radius * (1.0f - std::cos(0.5f * kPi * static_cast<float>(i) /
+                                                      static_cast<float>(bandSteps))));
   }
   for (int i = 0; i <= kMiddleSteps; ++i) {
     steps.push_back(-half + radius +
                     (2.0f * (half - radius)) * static_cast<float>(i) / kMiddleSteps);
   }
-  for (int i = kBandSteps - 1; i >= 0; --i) {
-    steps.push_back(half -
-                    radius * (1.0f - std::cos(0.5f * kPi * static_cast<float>(i) / kBandSteps)));
+  for (int i = bandSteps - 1; i >= 0; --i) {
+    steps.push_back(half - radius * (1.0f - std::cos(0.5f * kPi * static_cast<float>(i) /
+                                                     static_cast<float>(bandSteps))));
   }
   return steps;
 }
@@ -55,12 +55,13 @@ constexpr BoxFace kBoxFaces[] = {
     {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
 };
 
-void AddBoxFace(MeshBuilder& mesh, const BoxFace& face, glm::vec3 half, float radius) {
+void AddBoxFace(MeshBuilder& mesh, const BoxFace& face, glm::vec3 half, float radius,
+                int bandSteps) {
   const float halfRight = glm::dot(glm::abs(face.right), half);
   const float halfUp = glm::dot(glm::abs(face.up), half);
   const float depth = glm::dot(glm::abs(face.normal), half);
-  const std::vector<float> across = EdgeSteps(halfRight, radius);
-  const std::vector<float> down = EdgeSteps(halfUp, radius);
+  const std::vector<float> across = EdgeSteps(halfRight, radius, bandSteps);
+  const std::vector<float> down = EdgeSteps(halfUp, radius, bandSteps);
   const glm::vec3 inner = half - glm::vec3(radius);
   const auto first = static_cast<std::uint32_t>(mesh.vertexCount());
   for (const float y : down) {
@@ -176,10 +177,11 @@ void AddFacetedSphere(MeshBuilder& mesh, float radius, int segments, int rings) 
   }
 }
 
-void AddRoundedBox(MeshBuilder& mesh, glm::vec3 size, float cornerRadius) {
+void AddRoundedBox(MeshBuilder& mesh, glm::vec3 size, float cornerRadius, int bandSteps) {
   const glm::vec3 half = 0.5f * size;
   const float radius = std::clamp(cornerRadius, 0.0f, std::min({half.x, half.y, half.z}));
-  for (const BoxFace& face : kBoxFaces) AddBoxFace(mesh, face, half, radius);
+  const int steps = std::max(bandSteps, 1);
+  for (const BoxFace& face : kBoxFaces) AddBoxFace(mesh, face, half, radius, steps);
 }
 
 void AddConvexPrism(MeshBuilder& mesh, const std::vector<glm::vec2>& outline, float depth,

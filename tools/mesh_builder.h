@@ -40,9 +40,10 @@ void AddUvSphere(MeshBuilder& mesh, float radius, int segments, int rings);
 // The same sphere with one normal per triangle, so every facet shows.
 void AddFacetedSphere(MeshBuilder& mesh, float radius, int segments, int rings);
 // A box of `size` centred on the origin whose edges and corners are rounded with `cornerRadius`
-// (0 gives sharp edges). Each face carries the whole picture, upright when looked at from
-// outside with +y up (the top and bottom faces with -z up).
-void AddRoundedBox(MeshBuilder& mesh, glm::vec3 size, float cornerRadius);
+// (0 gives sharp edges), in `bandSteps` rows of triangles across each round. Each face carries
+// the whole picture, upright when looked at from outside with +y up (the top and bottom faces
+// with -z up).
+void AddRoundedBox(MeshBuilder& mesh, glm::vec3 size, float cornerRadius, int bandSteps);
 // A convex outline in the xy plane (counter-clockwise seen from -z), extruded from z = -depth/2
 // to +depth/2. The front (-z) and back faces map the picture over `extent` (the outline's
 // square bounds, the picture upright seen from -z); the sides stretch it along the outline.
