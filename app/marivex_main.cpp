@@ -471,10 +471,12 @@ void TimeClearFrames(WindowPlatform& platform, int count, marivex::FrameTimes& t
 
 class WindowLoop {
  public:
-  WindowLoop(const Options& options, WindowPlatform& platform, Session& session)
+  WindowLoop(const Options& options, WindowPlatform& platform, Session& session,
+             marivex::SdlAudioSystem& audio)
       : options_(options),
         platform_(platform),
         session_(session),
+        audio_(audio),
         feed_(session.host().input()),
         pump_(platform.window->handle(), feed_),
         bridge_(feed_) {}
@@ -489,7 +491,12 @@ class WindowLoop {
       last = start;
       const float seconds = options_.fixedDt > 0 ? options_.fixedDt : (frame == 0 ? 0.0f : wall);
       OneFrame(seconds);
-      if (frame == 0) bench_.firstFrameMs = MillisecondsSinceProcessStart();
+      if (frame == 0) {
+        bench_.firstFrameMs = MillisecondsSinceProcessStart();
+        // The picture is up; the wait for a sound device no longer holds it back.
+        audio_.Open();
+        last = Clock::now();
+      }
       if (frame > 0) bench_.frames.Add(MillisecondsSince(start));
       ++bench_.rendered;
     }
@@ -553,6 +560,7 @@ class WindowLoop {
   const Options& options_;
   WindowPlatform& platform_;
   Session& session_;
+  marivex::SdlAudioSystem& audio_;
   marivex::PointerFeed feed_;
   marivex::SdlEventPump pump_;
   ScriptBridge bridge_;
@@ -575,9 +583,9 @@ int RunWindow(const Options& options) {
   if (!platform) return kNoWindow;
   if (!content) return kUsageError;
   FallbackResourceLoader loader(ContentRoots());
-  marivex::SdlAudioSystem audio;
+  marivex::SdlAudioSystem audio(marivex::SdlAudioSystem::Opening::Later);
   Session session(*content, loader, audio, options.seed);
-  WindowLoop loop(options, *platform, session);
+  WindowLoop loop(options, *platform, session, audio);
   return loop.Run(std::move(script));
 }
 

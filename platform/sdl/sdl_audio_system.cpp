@@ -17,7 +17,13 @@ constexpr int kInitialChannels = 8;  // voices; more are added when sources outn
 
 }  // namespace
 
-SdlAudioSystem::SdlAudioSystem() {
+SdlAudioSystem::SdlAudioSystem(Opening opening) {
+  if (opening == Opening::Now) Open();
+}
+
+void SdlAudioSystem::Open() {
+  if (tried_) return;
+  tried_ = true;
   std::string why;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     why = SDL_GetError();
@@ -32,6 +38,10 @@ SdlAudioSystem::SdlAudioSystem() {
   Mix_QuerySpec(&frequency_, &format_, &channels_);
   mixerChannels_ = Mix_AllocateChannels(kInitialChannels);
   open_ = true;
+  for (std::size_t i = 0; i < sourceCount(); ++i) {
+    AudioSource& waiting = source(i);
+    if (waiting.isPlaying() && waiting.loop()) OnPlay(waiting);
+  }
 }
 
 SdlAudioSystem::~SdlAudioSystem() {

@@ -18,9 +18,16 @@ namespace marivex {
 // sources still advances as it would with sound.
 class SdlAudioSystem : public AudioSystem {
  public:
-  SdlAudioSystem();
+  // Opening a device can take a tenth of a second (a sound server answering, or every driver
+  // tried in turn when there is none), so a game may open it after its first frame is shown.
+  enum class Opening { Now, Later };
+
+  explicit SdlAudioSystem(Opening opening = Opening::Now);
   ~SdlAudioSystem() override;
 
+  // Opens the device, once: later calls do nothing. Looping sounds started before it sound from
+  // then on; short ones started before it are not heard.
+  void Open();
   bool isOpen() const { return open_; }
   // Clips converted for the mixer so far.
   int conversions() const { return conversions_; }
@@ -48,6 +55,7 @@ class SdlAudioSystem : public AudioSystem {
   void ApplyVolume(const AudioSource& source);
   void Release(CachedClip& cached);
 
+  bool tried_ = false;
   bool open_ = false;
   int frequency_ = 0;
   Uint16 format_ = 0;

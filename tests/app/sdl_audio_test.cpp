@@ -99,10 +99,34 @@ TEST_F(AudioTest, ClipsThatAreGoneAreFreed) {
   EXPECT_EQ(audio.cachedClips(), 0u);
 }
 
+TEST_F(AudioTest, OpenedLaterALoopAlreadyPlayingSoundsAndAShortSoundIsNotReplayed) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  SdlAudioSystem audio(SdlAudioSystem::Opening::Later);
+  EXPECT_FALSE(audio.isOpen());
+  AudioSource& music = audio.CreateSource();
+  AudioSource& hit = audio.CreateSource();
+  music.SetClip(Tone("Sounds/Loop", 22050, 2.0f));
+  music.SetLoop(true);
+  music.Play();
+  hit.SetClip(Tone("Sounds/Ram"));
+  hit.Play();
+  EXPECT_EQ(audio.conversions(), 0);  // nothing reaches a device that is not open
+  audio.Open();
+  ASSERT_TRUE(audio.isOpen()) << (errors.empty() ? "" : errors.front());
+  EXPECT_TRUE(audio.IsChannelPlaying(music.index()));
+  EXPECT_FALSE(audio.IsChannelPlaying(hit.index()));
+  audio.Open();  // once only
+  EXPECT_EQ(audio.conversions(), 1);
+  hit.Play();
+  EXPECT_TRUE(audio.IsChannelPlaying(hit.index()));
+  EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(AudioTest, WithoutADeviceTheGameRunsSilentAndSaysSoOnce) {
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   SdlAudioSystem audio;
   EXPECT_FALSE(audio.isOpen());
+  audio.Open();  // a second try neither opens nor says it again
   AudioSource& source = audio.CreateSource();
   source.SetClip(Tone("Sounds/Ram"));
   for (int i = 0; i < 5; ++i) source.Play();
