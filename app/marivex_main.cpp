@@ -385,6 +385,12 @@ const char* HintFor(RunDirector::Phase phase, bool canRevive) {
   return nullptr;
 }
 
+// The size at which a line fits `room` pixels across, never above the size it would have.
+float FittedSize(marivex::GlTextRenderer& text, std::string_view line, float size, float room) {
+  const float width = text.Measure(line, size);
+  return width > room ? size * room / width : size;
+}
+
 void DrawOverlay(marivex::GlTextRenderer& text, Session& session, glm::ivec2 window) {
   const marivex::PlayerController& ball = session.host().world().player();
   const float width = static_cast<float>(window.x);
@@ -395,7 +401,8 @@ void DrawOverlay(marivex::GlTextRenderer& text, Session& session, glm::ivec2 win
   text.DrawShadowed(LivesText(ball.life), {width - size * 0.6f, size * 0.5f}, size, white,
                     marivex::TextAlign::Right);
   if (const char* hint = HintFor(session.director().phase(), session.director().CanRevive())) {
-    text.DrawShadowed(hint, {width * 0.5f, height * 0.78f}, size * 1.2f, white,
+    text.DrawShadowed(hint, {width * 0.5f, height * 0.78f},
+                      FittedSize(text, hint, size * 1.2f, width * 0.92f), white,
                       marivex::TextAlign::Center);
   }
 }
