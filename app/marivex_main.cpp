@@ -506,17 +506,32 @@ class WindowLoop {
       }
       if (frame > 0) bench_.frames.Add(MillisecondsSince(start));
       ++bench_.rendered;
+      if (options_.benchFrames > 0 && (frame + 1) % kBenchBlockFrames == 0 &&
+          frame + 1 < frameLimit) {
+        TimeClearFrames(platform_, ClearFramesPerBlock(), bench_.clearFrames);
+        last = Clock::now();  // the game does not see the time the clear frames took
+      }
     }
     if (!options_.screenshot.empty())
       SaveScreenshot(options_.screenshot, platform_.window->drawableSize());
     if (options_.benchFrames > 0) {
-      TimeClearFrames(platform_, std::max(60, options_.benchFrames / 4), bench_.clearFrames);
+      TimeClearFrames(platform_, ClearFramesWanted() - static_cast<int>(bench_.clearFrames.count()),
+                      bench_.clearFrames);
       PrintBench(bench_);
     }
     return 0;
   }
 
  private:
+  // Clear-only frames are timed in short runs between blocks of the game's frames, so that both
+  // are measured under the same load of the machine.
+  static constexpr int kBenchBlockFrames = 100;
+  int ClearFramesWanted() const { return std::max(60, options_.benchFrames / 4); }
+  int ClearFramesPerBlock() const {
+    const int blocks = std::max(1, (options_.benchFrames - 1) / kBenchBlockFrames);
+    return (ClearFramesWanted() + blocks - 1) / blocks;
+  }
+
   void OneFrame(float seconds) {
     pump_.Poll(events_);
     quit_ = quit_ || events_.quit;
