@@ -53,7 +53,7 @@ std::vector<glm::vec2> CircleOutline(float radius, int sides) {
 const std::vector<MeshRecipe>& Recipes() {
   static const std::vector<MeshRecipe> recipes = {
       {"Meshes/Ball", "smooth ball, 1 across",
-       [](MeshBuilder& mesh) { AddUvSphere(mesh, 0.5f, 28, 14); }},
+       [](MeshBuilder& mesh) { AddUvSphere(mesh, 0.5f, 20, 10); }},
       {"Meshes/BallFaceted", "low-poly ball whose facets show, 1 across",
        [](MeshBuilder& mesh) { AddFacetedSphere(mesh, 0.5f, 10, 6); }},
       {"Meshes/Obstacle/Number", "number obstacle body with rounded edges, 1 x 1 x 1",
