@@ -592,22 +592,37 @@ class WindowLoop {
   bool quit_ = false;
 };
 
+// The game beside its window: content, resources, the sound's state and the session. All of it
+// is made on a loading thread; the sound device itself opens later, on the window's thread.
+struct LoadedGame {
+  explicit LoadedGame(GameContent loaded) : content(std::move(loaded)), loader(ContentRoots()) {}
+  GameContent content;
+  FallbackResourceLoader loader;
+  marivex::SdlAudioSystem audio{marivex::SdlAudioSystem::Opening::Later};
+  std::optional<Session> session;
+};
+
+std::unique_ptr<LoadedGame> LoadGame(const Options& options) {
+  std::optional<GameContent> content = LoadContent(options);
+  if (!content) return nullptr;
+  auto game = std::make_unique<LoadedGame>(std::move(*content));
+  game->session.emplace(game->content, game->loader, game->audio, options.seed);
+  return game;
+}
+
 int RunWindow(const Options& options) {
   int status = 0;
   std::optional<marivex::ScriptRunner> script = LoadScript(options.script, status);
   if (status != 0) return status;
-  // The content loads while the window and its context open; both take a good part of the
-  // time to the first frame.
-  std::future<std::optional<GameContent>> loading =
-      std::async(std::launch::async, LoadContent, std::cref(options));
+  // The game loads while the window and its context open; both take a good part of the time to
+  // the first frame.
+  std::future<std::unique_ptr<LoadedGame>> loading =
+      std::async(std::launch::async, LoadGame, std::cref(options));
   std::optional<WindowPlatform> platform = OpenWindow(options);
-  std::optional<GameContent> content = loading.get();
+  std::unique_ptr<LoadedGame> game = loading.get();
   if (!platform) return kNoWindow;
-  if (!content) return kUsageError;
-  FallbackResourceLoader loader(ContentRoots());
-  marivex::SdlAudioSystem audio(marivex::SdlAudioSystem::Opening::Later);
-  Session session(*content, loader, audio, options.seed);
-  WindowLoop loop(options, *platform, session, audio);
+  if (!game) return kUsageError;
+  WindowLoop loop(options, *platform, *game->session, game->audio);
   return loop.Run(std::move(script));
 }
 
