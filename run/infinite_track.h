@@ -20,17 +20,6 @@ class ObstacleController;
 class Spline;
 class SplineController;
 
-// How far the road's sweep may stray from its curve, in road units: well under a pixel where
-// the ball rolls.
-inline constexpr float kRoadSweepTolerance = 0.05f;
-
-// The cross-sections a control-point segment needs so that the straight pieces between them keep
-// within kRoadSweepTolerance of the curve, for segments `stepSize` long that turn at most
-// `curvationX` and `curvationY` degrees about the two axes, on a road `width` across. A piece
-// turning by an angle a on an arc of radius r departs from it by about r * a * a / 8, and the
-// outer edge of a bend has the largest radius.
-int CrossSectionsPerControlPoint(float stepSize, float width, float curvationX, float curvationY);
-
 // Grows an endless road ahead of the ball and removes it behind: a spline of control points
 // CPStepSize apart, swept into solid road sections by a fixed set of mesh generators reused in
 // turn. New control points continue the road's heading, turned by small random pitch and yaw

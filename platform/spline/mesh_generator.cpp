@@ -1,5 +1,7 @@
 #include "platform/spline/mesh_generator.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/core/log.h"
@@ -25,6 +27,13 @@ bool MeshGenerator::IsInitialised() const {
          rectangle.width > 0.0f && rectangle.height > 0.0f && extrusion.resolution >= 1;
 }
 
+int MeshGenerator::PieceCount(float length) const {
+  // A stretch a hair longer than a round length is not given a piece of its own for the hair.
+  constexpr float kSlack = 0.01f;
+  const float pieces = length * static_cast<float>(extrusion.resolution) / kResolutionLength;
+  return std::max(1, static_cast<int>(std::ceil(pieces - kSlack)));
+}
+
 bool MeshGenerator::RangeIsValid() const {
   const int count = pathInput.spline->ControlPointCount();
   return pathInput.startControlPoint >= 0 &&
@@ -48,8 +57,7 @@ bool MeshGenerator::Refresh() {
   const Spline& spline = *pathInput.spline;
   const ControlPoint& start = spline.GetControlPoint(pathInput.startControlPoint);
   const ControlPoint& end = spline.GetControlPoint(pathInput.endControlPoint);
-  const int ringCount =
-      (pathInput.endControlPoint - pathInput.startControlPoint) * extrusion.resolution + 1;
+  const int ringCount = PieceCount(end.Distance() - start.Distance()) + 1;
   const auto vertexCount = static_cast<std::size_t>(ringCount * kVerticesPerRing);
   positions_.resize(vertexCount);
   normals_.resize(vertexCount);

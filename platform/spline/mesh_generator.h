@@ -17,8 +17,8 @@ namespace marivex {
 // The generator never rebuilds on its own; Refresh() does.
 //
 // The mesh is in the spline's space (the world). Its buffers belong to the generator and are
-// reused: once a stretch of a given number of segments has been built at a given resolution,
-// rebuilding it allocates nothing. MeshVersion() grows with every rebuild so a renderer knows to
+// reused: once a stretch of a given number of pieces has been built, rebuilding one of that many
+// pieces or fewer allocates nothing. MeshVersion() grows with every rebuild so a renderer knows to
 // upload again. Triangles are wound so that cross(p1 - p0, p2 - p0) points along the outward
 // normal.
 class MeshGenerator {
@@ -36,8 +36,12 @@ class MeshGenerator {
     float height = 1.0f;  // road units thick; the curve runs through the middle
   };
   struct ShapeExtrusion {
-    int resolution = 30;  // cross-sections per control-point segment, at least 1
+    // Pieces per kResolutionLength road units along the stretch; every stretch has at least one.
+    // A density rather than a count per control point, so a stretch of points set far apart is
+    // no coarser than one of points set close together.
+    int resolution = 30;
   };
+  static constexpr float kResolutionLength = 100.0f;
   // The mesh has one material slot, 0; these shape its texture coordinates.
   struct VolumeMesh {
     bool swapUV = false;         // store (V, U): V then runs along the texture's x axis
@@ -72,6 +76,7 @@ class MeshGenerator {
   static constexpr int kVerticesPerRing = 8;  // two per face, four faces
 
   bool RangeIsValid() const;
+  int PieceCount(float length) const;  // pieces of a stretch `length` road units long
   void WriteRing(int ring, const SplineFrame& frame, float v);
   void WriteIndices(int ringCount);
 

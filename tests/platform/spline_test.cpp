@@ -568,7 +568,8 @@ class MeshGeneratorTest : public testing::Test {
  protected:
   static constexpr float kWidth = 60.0f;  // road units
   static constexpr float kHeight = 2.0f;  // road units
-  static constexpr int kResolution = 30;  // cross-sections per segment
+  static constexpr int kResolution = 30;  // pieces per 100 road units
+  static constexpr int kPieces = 12;      // of a 40-unit stretch
 
   void Configure(MeshGenerator& generator, int start, int end) {
     generator.pathInput.spline = &spline;
@@ -588,8 +589,8 @@ TEST_F(MeshGeneratorTest, StraightStretchIsABoxOfTheRoadsSize) {
   ASSERT_TRUE(generator.Refresh());
 
   const auto& positions = generator.Positions();
-  ASSERT_EQ(positions.size(), static_cast<std::size_t>((2 * kResolution + 1) * 8));
-  EXPECT_EQ(generator.Indices().size(), static_cast<std::size_t>(2 * kResolution * 4 * 6));
+  ASSERT_EQ(positions.size(), static_cast<std::size_t>((kPieces + 1) * 8));
+  EXPECT_EQ(generator.Indices().size(), static_cast<std::size_t>(kPieces * 4 * 6));
   glm::vec3 low(1e9f);
   glm::vec3 high(-1e9f);
   for (const glm::vec3& p : positions) {

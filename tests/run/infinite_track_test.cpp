@@ -160,25 +160,9 @@ TEST_F(InfiniteTrackTest, TheRoadsPiecesKeepToTheCurveInTheBends) {
       }
     }
   }
-  EXPECT_LE(worst, 1.2f * kRoadSweepTolerance);
+  constexpr float kTolerance = 0.05f;  // road units: well under a pixel where the ball rolls
+  EXPECT_LE(worst, kTolerance);
   EXPECT_GT(worst, 0.0f) << "the road should bend by now";
-}
-
-TEST(CrossSectionsPerControlPoint, GrowWithTheBendAndTheWidth) {
-  struct Case {
-    float step, width, curvationX, curvationY;
-    int sections;
-  };
-  const Case cases[] = {
-      {20, 60, 0, 0, 1},    // straight: one piece per segment
-      {20, 60, 10, 10, 5},  // the authored road
-      {20, 0, 10, 10, 4},   // a line bends less at its edges
-      {20, 60, 30, 30, 9}, {0, 60, 10, 10, 1},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(CrossSectionsPerControlPoint(c.step, c.width, c.curvationX, c.curvationY), c.sections)
-        << c.step << " " << c.width << " " << c.curvationX;
-  }
 }
 
 // Where a section's sweep starts and ends: the middles of its first and last cross-sections.
