@@ -23,11 +23,12 @@ struct RenderSettings {
   glm::vec3 towardLight{0.35f, 0.85f, -0.40f};  // world direction to the sun; normalised on use
   glm::vec3 lightColor{0.78f, 0.75f, 0.70f};
   glm::vec3 ambientColor{0.34f, 0.36f, 0.42f};
-  // The road reaches some 320 road units ahead of the camera with the default tuning, and rows
-  // are placed at its head: the fade is complete there, so nothing pops into view, and what
-  // lies beyond is not drawn at all.
-  float fogStart = 100.0f;  // road units from the camera where the fade begins
-  float fogEnd = 320.0f;    // road units from the camera where only the horizon is left
+  // With the default tuning the road's head lies 285 to 325 road units ahead of the camera (the
+  // ball is 125 ahead, the head 8 to 10 control points beyond it), and rows are placed on the
+  // points past the head: the fade is complete before the nearest the head comes, so neither
+  // the end of the road nor a row beyond it pops into view, and what lies farther is not drawn.
+  float fogStart = 80.0f;  // road units from the camera where the fade begins
+  float fogEnd = 280.0f;   // road units from the camera where only the horizon is left
 };
 
 // Draws the scenes with OpenGL (3.3 core or ES 3.0, the same shaders). Everything a frame shows
