@@ -48,7 +48,10 @@ void PlayerController::Start(const Scene& scene) {
       tail = &progress->tailTemplate->Instantiate(*scene.carrier);
       const glm::vec3 ballSize = scene.ball ? scene.ball->localScale() : glm::vec3(1.0f);
       tail->SetLocalScale(ballSize);
-      tail->SetLocalPosition({0.0f, -0.5f * ballSize.y, 0.0f});
+      // Just clear of the road's surface: lying in it, the ribbon would flicker in and out of
+      // the road as the depth test chose between the two.
+      constexpr float kClearance = 0.04f;  // of the ball's size
+      tail->SetLocalPosition({0.0f, (kClearance - 0.5f) * ballSize.y, 0.0f});
     }
   }
   Reset();

@@ -5,6 +5,7 @@
 #include "platform/gfx/renderer.h"
 #include "platform/scene/node.h"
 #include "run/effects.h"
+#include "run/infinite_track.h"
 #include "run/obstacle.h"
 #include "run/obstacle_controller.h"
 #include "run/player_controller.h"
@@ -44,6 +45,16 @@ TEST_F(WorldTest, PlacedObstaclesShowTheirNumbersAndTheBallShowsItsOwn) {
   const Renderer& plate = *rig.world().carrier().Find("Num")->Get<Renderer>();
   EXPECT_TRUE(plate.IsVisible());
   EXPECT_EQ(plate.ShownTexture("_MainTex"), ObstacleNum::textures()[ball.num]);
+}
+
+// The tail trails just above the road: in its surface it would flicker through it.
+TEST_F(WorldTest, TheTailLiesJustAboveTheRoad) {
+  const Node* tail = rig.world().player().tail;
+  ASSERT_NE(tail, nullptr);
+  const float roadTop = 0.5f * rig.world().track().shapeHeight();  // the road is straight here
+  const float clearance = tail->position().y - roadTop;
+  EXPECT_GT(clearance, 0.1f);
+  EXPECT_LT(clearance, 1.0f);
 }
 
 TEST_F(WorldTest, AReloadBuildsAFreshWorldAndTakesTheLentEffectsBack) {
