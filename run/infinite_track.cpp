@@ -63,12 +63,8 @@ Routine InfiniteTrack::Build() {
   for (const auto& generator : mGenerators) {
     while (!generator->IsInitialised()) co_await NextFrame{};
   }
-  // The first section also paves the tail points behind it: the camera waits far enough behind
-  // the ball to see where the road would otherwise begin, until the sections that the road leaves
-  // behind it as it advances fill that view.
   for (int i = 0; i < Sections; ++i) {
-    const int first = i == 0 ? 0 : i * SectionCPCount + TailCP;
-    updateSectionGenerator(i, first, (i + 1) * SectionCPCount + TailCP);
+    updateSectionGenerator(i, i * SectionCPCount + TailCP, (i + 1) * SectionCPCount + TailCP);
   }
   mInitState = 2;
   mUpdateIn = SectionCPCount;

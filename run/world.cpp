@@ -8,6 +8,7 @@
 #include "platform/gfx/renderer.h"
 #include "platform/gfx/resource_loader.h"
 #include "platform/scene/collider.h"
+#include "platform/spline/mesh_generator.h"
 #include "platform/spline/spline.h"
 #include "platform/spline/spline_controller.h"
 #include "progress/game_info_controller.h"
@@ -38,6 +39,36 @@ ParticleSettings BoostStream() {
   ParticleSettings settings = Stream(40, 0.5f, {6.0f, 1.5f, 0.0f}, {0.4f, 0.8f, 1.0f, 0.8f}, 62);
   settings.playOnActivate = false;
   return settings;
+}
+
+// The camera waits far behind the ball, and the ball starts two control points into the road,
+// so the start screen would show where the road begins. A straight lead-in of the road's own
+// look, ending where the first section starts with its texture running on, fills that view
+// until the road leaves it behind.
+constexpr float kLeadInLength = 120.0f;  // road units: about the camera's distance behind the ball
+constexpr int kLeadInResolution = 10;    // pieces per 100 road units: fog and light are per vertex
+
+MeshPtr BuildLeadIn(const InfiniteTrack& track, const Spline& road) {
+  const ControlPoint& roadStart = road.GetControlPoint(track.TailCP);
+  const glm::vec3 end = roadStart.Position();
+  const glm::vec3 heading = glm::normalize(road.TangentAt(roadStart.Parameter()));
+  Spline path;
+  path.AddControlPoint(end - heading * kLeadInLength);
+  path.AddControlPoint(end);
+  path.Recompute();
+  MeshGenerator generator("LeadIn");
+  generator.pathInput.spline = &path;
+  generator.rectangle = {track.shapeWidth(), track.shapeHeight()};
+  generator.extrusion.resolution = kLeadInResolution;
+  generator.volume.swapUV = true;
+  // With U and V swapped the along-road coordinate comes first.
+  const float firstSectionV = track.sectionMeshes().front()->uvs().front().x;
+  generator.volume.vOffset = firstSectionV - kLeadInLength / track.shapeWidth();
+  auto mesh = std::make_shared<Mesh>("LeadIn");
+  if (generator.Refresh()) {
+    mesh->Assign(generator.Positions(), generator.Normals(), generator.Uvs(), generator.Indices());
+  }
+  return mesh;
 }
 
 }  // namespace
@@ -256,6 +287,9 @@ void World::AttachSectionRenderers() {
     renderer.SetMaterial(track_->RoadMaterial);
     sectionRenderers_.push_back(&renderer);
   }
+  Renderer& leadIn = trackNode_->CreateChild("LeadIn").Add<Renderer>();
+  leadIn.SetMesh(BuildLeadIn(*track_, *spline_));
+  leadIn.SetMaterial(track_->RoadMaterial);
 }
 
 void World::Update() {

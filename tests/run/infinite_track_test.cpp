@@ -204,20 +204,5 @@ TEST_F(InfiniteTrackTest, AFastBallLeavesNoGapBetweenSections) {
   EXPECT_EQ(joined, track().Sections - 1) << "the sections run on one from another";
 }
 
-// Before the first advance the road is paved from its very first point, so the camera waiting
-// behind the ball sees no end of road; the sections still follow one from another.
-TEST_F(InfiniteTrackTest, TheFirstRoadIsPavedFromItsFirstPoint) {
-  rig_.UntilRoadReady();
-  const std::vector<MeshPtr>& sections = track().sectionMeshes();
-  EXPECT_NEAR(glm::length(SectionEnds(*sections[0]).first), 0.0f, 1e-3f);
-  for (std::size_t i = 0; i + 1 < sections.size(); ++i) {
-    EXPECT_LT(glm::distance(SectionEnds(*sections[i]).second, SectionEnds(*sections[i + 1]).first),
-              1e-3f)
-        << i;
-  }
-  const float behindBall = rig_.world().splineController().Position();
-  EXPECT_NEAR(behindBall, 4 * kStep, 0.01f);
-}
-
 }  // namespace
 }  // namespace marivex

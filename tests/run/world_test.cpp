@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/gfx/renderer.h"
 #include "platform/scene/node.h"
 #include "run/effects.h"
@@ -45,6 +47,26 @@ TEST_F(WorldTest, PlacedObstaclesShowTheirNumbersAndTheBallShowsItsOwn) {
   const Renderer& plate = *rig.world().carrier().Find("Num")->Get<Renderer>();
   EXPECT_TRUE(plate.IsVisible());
   EXPECT_EQ(plate.ShownTexture("_MainTex"), ObstacleNum::textures()[ball.num]);
+}
+
+// Behind the first section a straight lead-in of the road's look fills the start screen's view:
+// it ends where the section starts, its texture running on into the section's.
+TEST_F(WorldTest, ALeadInEndsWhereTheRoadBeginsWithItsTextureRunningOn) {
+  const Node* node = rig.world().nodes().Find("InfiniteTrack")->Find("LeadIn");
+  ASSERT_NE(node, nullptr);
+  const Renderer& leadIn = *node->Get<Renderer>();
+  EXPECT_EQ(leadIn.material(), rig.world().track().RoadMaterial);
+  const Mesh& mesh = *leadIn.mesh();
+  const Mesh& first = *rig.world().track().sectionMeshes().front();
+  constexpr std::size_t kRing = 8;  // vertices of a cross-section
+  const std::size_t lastRing = mesh.vertexCount() - kRing;
+  for (std::size_t corner = 0; corner < kRing; ++corner) {
+    EXPECT_LT(glm::distance(mesh.positions()[lastRing + corner], first.positions()[corner]), 1e-3f);
+    const float seam = mesh.uvs()[lastRing + corner].x - first.uvs()[corner].x;
+    EXPECT_NEAR(seam - std::round(seam), 0.0f, 1e-4f) << "the texture runs on";
+  }
+  EXPECT_LT(mesh.bounds().min.z, first.bounds().min.z - 100.0f)
+      << "it reaches back under the camera";
 }
 
 // The tail trails just above the road: in its surface it would flicker through it.
