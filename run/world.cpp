@@ -290,6 +290,10 @@ void World::AttachSectionRenderers() {
   Renderer& leadIn = trackNode_->CreateChild("LeadIn").Add<Renderer>();
   leadIn.SetMesh(BuildLeadIn(*track_, *spline_));
   leadIn.SetMaterial(track_->RoadMaterial);
+  roadTrail_.Watch(track_->sectionMeshes());
+  Renderer& trail = trackNode_->CreateChild("RoadTrail").Add<Renderer>();
+  trail.SetMesh(roadTrail_.mesh());
+  trail.SetMaterial(track_->RoadMaterial);
 }
 
 void World::Update() {
@@ -307,6 +311,7 @@ void World::Update() {
 }
 
 void World::LateUpdate() {
+  roadTrail_.Update();
   followCamera_->LateUpdate();
 }
 

@@ -8,6 +8,7 @@
 #include "platform/gfx/particle_effect.h"
 #include "platform/scene/node_registry.h"
 #include "platform/scene/trigger_world.h"
+#include "run/road_trail.h"
 #include "run/run_tuning.h"
 
 namespace marivex {
@@ -113,6 +114,7 @@ class World {
   Node* obstacleRoot_ = nullptr;
   Node* trackNode_ = nullptr;
   std::vector<Renderer*> sectionRenderers_;
+  RoadTrail roadTrail_;
 
   std::vector<std::pair<Event<>*, Event<>::Id>> loopSubscriptions_;
   Event<ControlPoint&>::Id addedId_ = 0, deletingId_ = 0, passedId_ = 0;

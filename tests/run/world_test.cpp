@@ -69,6 +69,26 @@ TEST_F(WorldTest, ALeadInEndsWhereTheRoadBeginsWithItsTextureRunningOn) {
       << "it reaches back under the camera";
 }
 
+// As the road advances, the shape of the section last sent to the head stays behind the ball, so
+// a ball that stops just after an advance still has road under the camera: the trail ends where
+// the rearmost section begins.
+TEST_F(WorldTest, TheLastRecycledSectionStaysBehindAsATrail) {
+  RunDirector director(rig.host());
+  director.Tap();
+  rig.Frames(300);
+  const Node* node = rig.world().nodes().Find("InfiniteTrack")->Find("RoadTrail");
+  ASSERT_NE(node, nullptr);
+  const Mesh& trail = *node->Get<Renderer>()->mesh();
+  ASSERT_GT(trail.triangleCount(), 0u);
+  constexpr std::size_t kRing = 8;  // vertices of a cross-section
+  const glm::vec3 trailEnd = trail.positions()[trail.vertexCount() - kRing];
+  int joined = 0;
+  for (const MeshPtr& section : rig.world().track().sectionMeshes()) {
+    if (glm::distance(section->positions().front(), trailEnd) < 1e-3f) ++joined;
+  }
+  EXPECT_EQ(joined, 1);
+}
+
 // The tail trails just above the road: in its surface it would flicker through it.
 TEST_F(WorldTest, TheTailLiesJustAboveTheRoad) {
   const Node* tail = rig.world().player().tail;
