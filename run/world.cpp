@@ -62,7 +62,8 @@ MeshPtr BuildLeadIn(const InfiniteTrack& track, const Spline& road) {
   generator.extrusion.resolution = kLeadInResolution;
   generator.volume.swapUV = true;
   // With U and V swapped the along-road coordinate comes first.
-  const float firstSectionV = track.sectionMeshes().front()->uvs().front().x;
+  const std::vector<glm::vec2>& firstUvs = track.sectionMeshes().front()->uvs();
+  const float firstSectionV = firstUvs.empty() ? 0.0f : firstUvs.front().x;
   generator.volume.vOffset = firstSectionV - kLeadInLength / track.shapeWidth();
   auto mesh = std::make_shared<Mesh>("LeadIn");
   if (generator.Refresh()) {
