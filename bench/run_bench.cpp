@@ -1,11 +1,8 @@
 // Benchmarks of the run: one steady-state frame of an autopiloted run, one road section rebuild,
 // and the heap allocations a frame makes once the run has settled.
 
-#include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
-#include <new>
 
 #include <benchmark/benchmark.h>
 
@@ -19,26 +16,7 @@
 #include "run/run_director.h"
 #include "run/run_host.h"
 #include "run/run_tuning.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-// Every heap allocation of this program is counted, so a frame's allocations can be shown.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-  throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept {
-  std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-  std::free(memory);
-}
-#pragma GCC diagnostic pop
+#include "tests/support/counted_new.h"
 
 namespace {
 
@@ -130,9 +108,9 @@ void ReportAllocationsPerFrame() {
   PlayedRun run(true);
   run.Settle(10.0f);
   constexpr int kFrames = 3000;  // 50 s of play, through boosts, bonuses and deaths
-  const long before = gAllocations.load();
+  const long before = marivex::testing_support::AllocationCount();
   for (int i = 0; i < kFrames; ++i) run.Frame();
-  const long allocations = gAllocations.load() - before;
+  const long allocations = marivex::testing_support::AllocationCount() - before;
   std::printf("{\"frames\": %d, \"allocations\": %ld, \"allocations_per_frame\": %.3f}\n", kFrames,
               allocations, static_cast<double>(allocations) / kFrames);
 }

@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -15,29 +12,7 @@
 #include "platform/spline/mesh_generator.h"
 #include "platform/spline/spline.h"
 #include "platform/spline/spline_controller.h"
-
-// Every heap allocation of this test program is counted, so a test can show that a piece of work
-// allocates nothing.
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-// g++ takes the replaced operators for a malloc/free pair it can see through and warns about the
-// mismatch, which is exactly the pairing these replacements mean.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  ++gAllocations;
-  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-  throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept {
-  std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-  std::free(memory);
-}
-#pragma GCC diagnostic pop
+#include "tests/support/counted_new.h"
 
 namespace marivex {
 namespace {
@@ -762,9 +737,9 @@ TEST_F(MeshGeneratorTest, RebuildingAllocatesNothing) {
   generator.volume.vOffset = std::fmod(generator.EndV(), 1.0f);
   generator.pathInput.startControlPoint = 12;
   generator.pathInput.endControlPoint = 14;
-  const long before = gAllocations.load();
+  const long before = testing_support::AllocationCount();
   const bool refreshed = generator.Refresh();
-  const long allocations = gAllocations.load() - before;
+  const long allocations = testing_support::AllocationCount() - before;
 
   EXPECT_TRUE(refreshed);
   EXPECT_EQ(allocations, 0);
