@@ -1,8 +1,8 @@
 #include "platform/ui/tween.h"
 
 // tweeny's headers use fixed-width integers without including their header (g++ 12).
-#include <cstdint>
 #include <tweeny/easing.h>
+#include <cstdint>
 
 #include <algorithm>
 
@@ -44,10 +44,7 @@ float ApplyEase(Ease ease, float p) {
 // --- tweens
 
 Tween::Tween(UiObject* object, Property property, glm::vec2 to, float duration)
-    : object_(object),
-      property_(property),
-      to_(to),
-      duration_(std::max(duration, 0.0f)) {
+    : object_(object), property_(property), to_(to), duration_(std::max(duration, 0.0f)) {
   if (object_ != nullptr) life_ = object_->lifetime();
 }
 

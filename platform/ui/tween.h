@@ -124,8 +124,8 @@ class Sequence {
   };
   std::vector<Step> steps_;
   std::vector<Call> calls_;
-  float end_ = 0;              // seconds: where the next Append goes
-  float lastStart_ = 0;        // where the last appended tween began (for Join)
+  float end_ = 0;        // seconds: where the next Append goes
+  float lastStart_ = 0;  // where the last appended tween began (for Join)
   int loops_ = 1;
   LoopType loopType_ = LoopType::Restart;
   std::function<void()> onComplete_;

@@ -253,14 +253,14 @@ void UiCanvas::UpdateObject(UiObject& object) {
   for (std::size_t i = 0; i < object.childCount(); ++i) UpdateObject(*object.child(i));
 }
 
-void UiCanvas::Layout() {
+void UiCanvas::Layout(bool includeInactive) {
   root_->rect().sizeDelta = size();
-  LayoutObject(*root_, glm::mat3(1.0f), Rect{});
+  LayoutObject(*root_, glm::mat3(1.0f), Rect{}, includeInactive);
 }
 
 void UiCanvas::LayoutObject(UiObject& object, const glm::mat3& parentToCanvas,
-                            const Rect& parentRect) {
-  if (!object.activeSelf()) return;
+                            const Rect& parentRect, bool includeInactive) {
+  if (!object.activeSelf() && !includeInactive) return;
   for (std::size_t i = 0; i < object.componentCount(); ++i) {
     if (UiComponent* component = object.component(i)) component->OnLayout();
   }
@@ -268,7 +268,7 @@ void UiCanvas::LayoutObject(UiObject& object, const glm::mat3& parentToCanvas,
   const glm::mat3 toCanvas = parentToCanvas * LocalMatrix(object.rect(), placement.pivotInParent);
   object.SetPlacement(placement.localRect, toCanvas);
   for (std::size_t i = 0; i < object.childCount(); ++i)
-    LayoutObject(*object.child(i), toCanvas, placement.localRect);
+    LayoutObject(*object.child(i), toCanvas, placement.localRect, includeInactive);
 }
 
 UiObject* UiCanvas::Raycast(glm::vec2 canvasPoint) const {

@@ -92,7 +92,9 @@ class UiCanvas final : public TextInputSink {
   void Update(float deltaTime, const PointerInput& pointer);
   // Places every active object on the canvas (Update does it first; call it after changing
   // the tree when placements must be read before the next frame).
-  void Layout();
+  // With `includeInactive`, hidden objects are placed too (as if shown): for checks that lay
+  // out every text of every screen.
+  void Layout(bool includeInactive = false);
 
   // The object whose graphic takes a hit at a canvas point, from the top of the drawing order:
   // active, `raycastTarget`, not under a group that blocks the pointer, inside every clip above.
@@ -120,7 +122,8 @@ class UiCanvas final : public TextInputSink {
   std::int64_t frameCount() const { return frame_.frameCount; }
 
  private:
-  void LayoutObject(UiObject& object, const glm::mat3& parentToCanvas, const Rect& parentRect);
+  void LayoutObject(UiObject& object, const glm::mat3& parentToCanvas, const Rect& parentRect,
+                    bool includeInactive);
   void UpdateObject(UiObject& object);
   UiObject* RaycastObject(UiObject& object, glm::vec2 point) const;
   // What an object's drawing inherits from above it besides the builder's tint and clip.

@@ -58,6 +58,11 @@
 //   "inputField": {"text": "", "interactable": true, "characterLimit": 0,
 //              "contentType": "standard" | "integer" | "alphanumeric" | "password",
 //              "textComponent": "Text", "placeholder": "Placeholder"}
+//   "particles": {"duration": 1, "loop": false, "playOnActivate": true, "maxParticles": 32,
+//              "burstCount": 12, "emissionRate": 0, "lifetime": 0.6, "startSpeed": 8,
+//              "startSize": 1, "gravity": 0, "color": "#FFFFFF", "seed": 1, "sprite": "" (soft
+//              discs)} with lengths in reference units and times in seconds: a UI effect
+//              ("Prefabs/UI/Effects/...")
 //
 // EXAMPLE (content/ui/Panel_Example.json):
 //   {"name": "Panel_Example", "anchor": "stretch", "size": [0, 0],

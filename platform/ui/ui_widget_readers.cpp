@@ -4,6 +4,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/sprite_atlas.h"
+#include "platform/ui/ui_particles.h"
 #include "platform/ui/widgets.h"
 
 namespace marivex::ui {
@@ -211,11 +212,38 @@ bool ReadInputField(JsonReader& reader, UiObject& object) {
   return true;
 }
 
+bool ReadParticles(JsonReader& reader, UiObject& object, const SpriteAtlas* atlas) {
+  ParticleSettings settings;
+  std::string sprite;
+  if (!reader.Read("duration", settings.duration) || !reader.Read("loop", settings.loop) ||
+      !reader.Read("playOnActivate", settings.playOnActivate) ||
+      !reader.Read("maxParticles", settings.maxParticles) ||
+      !reader.Read("burstCount", settings.burstCount) ||
+      !reader.Read("emissionRate", settings.emissionRate) ||
+      !reader.Read("lifetime", settings.lifetime) ||
+      !reader.Read("startSpeed", settings.startSpeed) ||
+      !reader.Read("startSize", settings.startSize) || !reader.Read("gravity", settings.gravity) ||
+      !reader.ReadColor("color", settings.color) || !reader.Read("sprite", sprite))
+    return false;
+  int seed = 1;
+  if (!reader.Read("seed", seed)) return false;
+  settings.seed = static_cast<std::uint64_t>(seed);
+  UiParticles& particles = object.Add<UiParticles>(settings);
+  if (!sprite.empty() && atlas != nullptr) {
+    const Sprite* found = atlas->Find(sprite);
+    if (found == nullptr) return reader.Fail("unknown picture \"" + sprite + "\"");
+    particles.SetSprite(found);
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ReadWidgets(JsonReader& reader, UiObject& object, const SpriteAtlas* atlas) {
-  if (reader.Member("image") != nullptr && reader.Member("text") != nullptr)
-    return reader.Fail("an object draws an image or a text, not both");
+  const int graphics = (reader.Member("image") != nullptr ? 1 : 0) +
+                       (reader.Member("text") != nullptr ? 1 : 0) +
+                       (reader.Member("particles") != nullptr ? 1 : 0);
+  if (graphics > 1) return reader.Fail("an object draws one of an image, a text or particles");
   bool clip = false;
   if (!reader.Read("clip", clip)) return false;
   if (clip) object.Add<RectClip>();
@@ -234,7 +262,9 @@ bool ReadWidgets(JsonReader& reader, UiObject& object, const SpriteAtlas* atlas)
          ReadWidget(reader, "repeatButton",
                     [&](JsonReader& body) { return ReadRepeatButton(body, object); }) &&
          ReadWidget(reader, "inputField",
-                    [&](JsonReader& body) { return ReadInputField(body, object); });
+                    [&](JsonReader& body) { return ReadInputField(body, object); }) &&
+         ReadWidget(reader, "particles",
+                    [&](JsonReader& body) { return ReadParticles(body, object, atlas); });
 }
 
 }  // namespace marivex::ui
