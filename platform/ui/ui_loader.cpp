@@ -178,7 +178,7 @@ std::unique_ptr<UiObject> UiLibrary::LoadScreen(std::string_view id, std::string
   return loader_.LoadFile(ScreenFile(id), error);
 }
 
-const UiObject* UiLibrary::Template(std::string_view name, std::string& error) {
+const UiObject* UiLibrary::FindTemplate(std::string_view name, std::string& error) {
   const std::string key(name);
   if (const auto it = templates_.find(key); it != templates_.end()) return it->second.get();
   if (!SafeName(name)) {
@@ -191,7 +191,7 @@ const UiObject* UiLibrary::Template(std::string_view name, std::string& error) {
 }
 
 UiObject* UiLibrary::Instantiate(UiObject& parent, std::string_view name, std::string& error) {
-  const UiObject* source = Template(name, error);
+  const UiObject* source = FindTemplate(name, error);
   if (source == nullptr) return nullptr;
   std::unique_ptr<UiObject> copy = source->Clone();
   copy->rect().localScale = glm::vec2(1.0f);
@@ -231,7 +231,7 @@ bool UiLibrary::CheckAllTemplates(std::string& error) {
   }
   std::sort(names.begin(), names.end());
   for (const std::string& name : names) {
-    if (Template(name, error) == nullptr) return false;
+    if (FindTemplate(name, error) == nullptr) return false;
   }
   return true;
 }

@@ -127,14 +127,14 @@ class UiLibrary {
   // order, and checks every template; false with the first fault.
   bool LoadAllScreens(UiObject& canvasRoot, std::string& error) const;
   bool CheckAllTemplates(std::string& error);
+  // The template tree itself (read on first use), for code that copies it (a list's rows).
+  const UiObject* FindTemplate(std::string_view name, std::string& error);
 
   const std::filesystem::path& folder() const { return folder_; }
   std::filesystem::path ScreenFile(std::string_view id) const;
   std::filesystem::path TemplateFile(std::string_view name) const;
 
  private:
-  const UiObject* Template(std::string_view name, std::string& error);
-
   std::filesystem::path folder_;
   UiLoader loader_;
   std::unordered_map<std::string, std::unique_ptr<UiObject>> templates_;

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <stb_image.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace marivex {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kDemoContent = fs::path(MARIVEX_TEST_FIXTURES) / ".." / ".." / "tools" / "ui_demo" /
+                              "content" / "ui";
+
+std::string ReadText(const fs::path& file) {
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct Outcome {
+  int status = -1;
+  std::string out, err;
+};
+
+// The UI demo drawn offscreen, or under Xvfb when `xvfb` and it is installed.
+class UiDemo : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::path(testing::TempDir()) /
+              ("marivex-ui-demo-" +
+               std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+  }
+  Outcome Run(const std::string& arguments, bool xvfb = false) const {
+    std::string command = "env SDL_AUDIODRIVER=dummy ";
+    if (xvfb) {
+      command = "xvfb-run -a -s '-screen 0 1200x2500x24' " + command;
+    } else {
+      command += "SDL_VIDEODRIVER=offscreen ";
+    }
+    command += std::string(MARIVEX_UI_DEMO) + " " + arguments + " > " + (folder_ / "out").string() +
+               " 2> " + (folder_ / "err").string();
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadText(folder_ / "out"),
+            ReadText(folder_ / "err")};
+  }
+  fs::path folder_;
+};
+
+struct Png {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgba;
+  glm::ivec3 At(int x, int y) const {
+    const std::size_t at = (static_cast<std::size_t>(y) * width + x) * 4;
+    return {rgba[at], rgba[at + 1], rgba[at + 2]};
+  }
+};
+
+Png ReadPng(const fs::path& file) {
+  Png png;
+  int channels = 0;
+  unsigned char* pixels = stbi_load(file.string().c_str(), &png.width, &png.height, &channels, 4);
+  if (pixels == nullptr) return png;
+  png.rgba.assign(pixels, pixels + static_cast<std::size_t>(png.width) * png.height * 4);
+  stbi_image_free(pixels);
+  return png;
+}
+
+bool Near(glm::ivec3 a, glm::ivec3 b, int tolerance) {
+  const glm::ivec3 d = glm::abs(a - b);
+  return d.x <= tolerance && d.y <= tolerance && d.z <= tolerance;
+}
+
+TEST_F(UiDemo, DrawsItsScreenInOneCallAtEverySize) {
+  struct Size {
+    int width, height;
+    bool xvfb;
+  };
+  const bool haveXvfb = std::system("command -v xvfb-run > /dev/null 2>&1") == 0;
+  for (const Size size : {Size{540, 960, false}, Size{1125, 2436, false}, Size{540, 960, true}}) {
+    if (size.xvfb && !haveXvfb) continue;
+    const fs::path shot = folder_ / ("demo-" + std::to_string(size.width) + ".png");
+    const Outcome outcome =
+        Run("--width " + std::to_string(size.width) + " --height " + std::to_string(size.height) +
+                " --frames 90 --burst-at 80 --tab Tail --type 'Li 明' --screenshot " +
+                shot.string(),
+            size.xvfb);
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("draw calls 1,"), std::string::npos) << outcome.out;
+    const Png png = ReadPng(shot);
+    ASSERT_EQ(png.width, size.width) << shot;
+    std::cout << "UI demo picture: " << shot.string() << "\n";
+    const float s = static_cast<float>(size.width) / 750.0f;  // pixels per reference unit
+    // The peach backdrop in a corner; white letters with a dark rim in the title.
+    EXPECT_TRUE(Near(png.At(2, png.height - 2), {0xFC, 0xDB, 0xBD}, 3));
+    int white = 0, rim = 0;
+    for (int x = 0; x < png.width; ++x) {
+      const glm::ivec3 pixel = png.At(x, static_cast<int>(95 * s));
+      white += pixel.r > 240 && pixel.g > 240 && pixel.b > 240 ? 1 : 0;
+      rim += pixel.r < 60 && pixel.g < 70 && pixel.b < 100 ? 1 : 0;
+    }
+    EXPECT_GT(white, 20);
+    EXPECT_GT(rim, 10);
+    // The field shows what was typed: dark ink on white, left of the field's middle.
+    int ink = 0;
+    for (int x = static_cast<int>(60 * s); x < static_cast<int>(375 * s); ++x)
+      ink += png.At(x, static_cast<int>(895 * s)).r < 100 ? 1 : 0;
+    EXPECT_GT(ink, 3);
+  }
+}
+
+TEST_F(UiDemo, RefusesAScreenThatLacksAnObjectItBindsNamingTheFileAndPath) {
+  const fs::path content = folder_ / "ui";
+  fs::copy(kDemoContent, content, fs::copy_options::recursive);
+  std::string screen = ReadText(content / "Panel_Demo.json");
+  const std::size_t at = screen.find("\"Button_Go\"");
+  ASSERT_NE(at, std::string::npos);
+  screen.replace(at, 11, "\"Button_Gone\"");
+  std::ofstream(content / "Panel_Demo.json") << screen;
+  const Outcome outcome = Run("--frames 1 --content " + content.string() + " --screenshot " +
+                              (folder_ / "x.png").string());
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_NE(outcome.err.find((content / "Panel_Demo.json").string() +
+                             ": Panel_Demo/Panel_Revive/Button_Go: no such object"),
+            std::string::npos)
+      << outcome.err;
+}
+
+}  // namespace
+}  // namespace marivex
