@@ -59,9 +59,7 @@ class BenchScreen {
     pointer_.EndFrame();
     ui_.BuildDrawList();
   }
-  void Update() {
-    ui_.Update(clock_, pointer_);
-  }
+  void Update() { ui_.Update(clock_, pointer_); }
   void Draw() { ui_.BuildDrawList(); }
   const ui::UiDrawList& list() const { return ui_.drawList(); }
   int clicks() const { return clicks_; }

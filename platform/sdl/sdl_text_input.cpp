@@ -11,7 +11,8 @@ SdlTextInput::SdlTextInput() {
 }
 
 void SdlTextInput::StartTextInput(glm::vec2 screenMin, glm::vec2 screenMax) {
-  SDL_Rect rect{static_cast<int>(std::floor(screenMin.x)), static_cast<int>(std::floor(screenMin.y)),
+  SDL_Rect rect{static_cast<int>(std::floor(screenMin.x)),
+                static_cast<int>(std::floor(screenMin.y)),
                 static_cast<int>(std::ceil(screenMax.x - screenMin.x)),
                 static_cast<int>(std::ceil(screenMax.y - screenMin.y))};
   SDL_SetTextInputRect(&rect);

@@ -17,8 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kDemoContent = fs::path(MARIVEX_TEST_FIXTURES) / ".." / ".." / "tools" / "ui_demo" /
-                              "content" / "ui";
+const fs::path kDemoContent =
+    fs::path(MARIVEX_TEST_FIXTURES) / ".." / ".." / "tools" / "ui_demo" / "content" / "ui";
 
 std::string ReadText(const fs::path& file) {
   std::ifstream in(file);
@@ -91,11 +91,10 @@ TEST_F(UiDemo, DrawsItsScreenInOneCallAtEverySize) {
   for (const Size size : {Size{540, 960, false}, Size{1125, 2436, false}, Size{540, 960, true}}) {
     if (size.xvfb && !haveXvfb) continue;
     const fs::path shot = folder_ / ("demo-" + std::to_string(size.width) + ".png");
-    const Outcome outcome =
-        Run("--width " + std::to_string(size.width) + " --height " + std::to_string(size.height) +
-                " --frames 90 --burst-at 80 --tab Tail --type 'Li 明' --screenshot " +
-                shot.string(),
-            size.xvfb);
+    const Outcome outcome = Run(
+        "--width " + std::to_string(size.width) + " --height " + std::to_string(size.height) +
+            " --frames 90 --burst-at 80 --tab Tail --type 'Li 明' --screenshot " + shot.string(),
+        size.xvfb);
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_NE(outcome.out.find("draw calls 1,"), std::string::npos) << outcome.out;
     const Png png = ReadPng(shot);

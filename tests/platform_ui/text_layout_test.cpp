@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "platform/core/log.h"
 #include "platform/core/utf8.h"
 #include "platform/ui/font_library.h"
 #include "platform/ui/text_layout.h"
@@ -65,6 +67,32 @@ TEST(FontFaces, BakeADistanceFieldPictureOnce) {
   fonts.PictureOf(U'O');
   EXPECT_FALSE(fonts.changed());
   EXPECT_EQ(fonts.PictureOf(U' ').width, 0);
+}
+
+TEST(FontFaces, AFullAtlasDropsNewPicturesAndSaysSoOnce) {
+  std::vector<std::string> errors;
+  const log::Sink previous = log::SetSink([&](log::Level level, std::string_view line) {
+    if (level == log::Level::Error) errors.emplace_back(line);
+  });
+  FontLibrary fonts(64);
+  std::string error;
+  ASSERT_TRUE(fonts.AddFace(DefaultFontFiles().front(), error)) << error;
+  for (char32_t c = U'A'; c <= U'Z'; ++c) fonts.PictureOf(c);
+  log::SetSink(previous);
+  EXPECT_TRUE(fonts.full());
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("full"), std::string::npos);
+  // Its metrics still lay the text out.
+  EXPECT_GT(fonts.MetricsOf(U'Z').advance, 0.0f);
+}
+
+TEST(FontFaces, RefuseAFileThatIsNotAFontNamingIt) {
+  FontLibrary fonts(64);
+  std::string error;
+  EXPECT_FALSE(fonts.AddFace({"/nonexistent/font.ttf", 0}, error));
+  EXPECT_NE(error.find("/nonexistent/font.ttf"), std::string::npos);
+  EXPECT_FALSE(fonts.AddFace({MARIVEX_TEST_FIXTURES "/ui/atlas/atlas.json", 0}, error));
+  EXPECT_EQ(fonts.faceCount(), 0u);
 }
 
 TEST(TextLines, BreakAtLineBreaksAndWrapAtSpacesWithinTheBox) {

@@ -148,11 +148,12 @@ class DemoScreen {
 
   void StartTweens() {
     ui::Sequence countdown;
-    countdown.Append(ui::FillTo(*ring_, 0.0f, kCountdownSeconds).From(1.0f).SetEase(ui::Ease::Linear))
+    countdown
+        .Append(ui::FillTo(*ring_, 0.0f, kCountdownSeconds).From(1.0f).SetEase(ui::Ease::Linear))
         .Join(ui::ValueTo(kCountdownSeconds, 0.0f, kCountdownSeconds,
                           [this](float seconds) {
-                            ui::StringUtils::intToSDKString(
-                                static_cast<int>(std::ceil(seconds)), false, countLabel_);
+                            ui::StringUtils::intToSDKString(static_cast<int>(std::ceil(seconds)),
+                                                            false, countLabel_);
                             count_->SetText(countLabel_);
                           }))
         .SetLoops(-1);
@@ -234,8 +235,7 @@ int Run(const Options& options) {
     }
     window->Present();
   }
-  std::printf("draw calls %d, quads %lld\n", drawn.drawCalls,
-              static_cast<long long>(drawn.quads));
+  std::printf("draw calls %d, quads %lld\n", drawn.drawCalls, static_cast<long long>(drawn.quads));
   return 0;
 }
 
