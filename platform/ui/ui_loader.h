@@ -32,7 +32,8 @@
 //              "fillOrigin": "left" | "right" | "bottom" | "top", "fillAmount": 1,
 //              "clockwise": true, "preserveAspect": false, "nativeSize": false (size from the
 //              picture), "raycastTarget": true, "grey": false}
-//   "text":   {"text": "Tap to start", "font": "default", "fontSize": 32, "color": "#FFFFFF",
+//   "text":   {"text": "Tap to start", "font": "default" (the only one), "fontSize": 32 (em),
+//              "color": "#FFFFFF",
 //              "align": "upperLeft" | "upper" | "upperRight" | "left" | "center" | "right" |
 //                       "lowerLeft" | "lower" | "lowerRight",
 //              "wrap": true, "bestFit": false, "bestFitMin": 10, "lineSpacing": 1,

@@ -101,6 +101,8 @@ bool ReadText(JsonReader& reader, UiObject& object) {
       !reader.Read("lineSpacing", text.lineSpacing) || !ReadTextEffect(reader, text.effect))
     return false;
   if (text.fontSize <= 0.0f) return reader.Fail("\"fontSize\" must be above 0");
+  // One face chain serves every text; a name kept for when a second is wanted.
+  if (text.font != "default") return reader.Fail("unknown font \"" + text.font + "\"");
   text.SetText(content);
   return true;
 }

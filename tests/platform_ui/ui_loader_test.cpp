@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "platform/ui/graphic.h"
@@ -137,7 +138,31 @@ INSTANTIATE_TEST_SUITE_P(
         BadTree{R"({"name": "P", "image": {"type": "tiled"}})", "P",
                 "\"type\" has no value \"tiled\""},
         BadTree{R"({"name": "P", "children": {"name": "A"}})", "P", "\"children\" is not a list"},
-        BadTree{R"({"name": "P", "active": 1})", "P", "\"active\" is not true or false"}));
+        BadTree{R"({"name": "P", "active": 1})", "P", "\"active\" is not true or false"},
+        BadTree{R"({"name": "P", "text": {"font": "Arial"}})", "P", "unknown font \"Arial\""}));
+
+// The example in the format's documentation is a file the loader takes as it stands.
+TEST(UiLoaderFormat, TheDocumentedExampleLoads) {
+  std::ifstream header(MARIVEX_TEST_FIXTURES "/../../platform/ui/ui_loader.h");
+  ASSERT_TRUE(header);
+  std::string line, example;
+  bool inExample = false;
+  while (std::getline(header, line)) {
+    if (line.rfind("// EXAMPLE", 0) == 0) {
+      inExample = true;
+      continue;
+    }
+    if (inExample && line.rfind("//   ", 0) != 0) break;
+    if (inExample) example += line.substr(5) + "\n";
+  }
+  ASSERT_FALSE(example.empty());
+  UiLoader loader(&FixtureAtlas());
+  std::string error;
+  const std::unique_ptr<UiObject> root = loader.Parse(example, "example", error);
+  ASSERT_NE(root, nullptr) << error << "\n" << example;
+  EXPECT_NE(FindWidget<Button>(*root, "Button_Start"), nullptr);
+  EXPECT_EQ(FindWidget<Text>(*root, "Button_Start/Text")->text(), "Start");
+}
 
 TEST(UiLoaderText, RefusesTextThatIsNotJson) {
   UiLoader loader;

@@ -5,9 +5,13 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/core/clock.h"
 #include "platform/core/log.h"
@@ -42,6 +46,7 @@ struct Options {
   std::string type;
   std::string tab = "Skin";
   std::string screenshot;
+  int benchFrames = 0;  // > 0: time this many UI frames against as many clear-only frames
 };
 
 // The demo screen's behaviour, bound once like a game screen binds its widgets.
@@ -181,11 +186,53 @@ class DemoScreen {
   std::string title_, price_, countLabel_, plusLabel_;
 };
 
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// Median milliseconds of a frame that clears, lays out, builds and draws the UI (waiting for
+// the GPU), against one that only clears.
+void Bench(int frames, SdlWindow& window, ui::UiSystem& ui, GlUiPass& pass) {
+  Clock clock;
+  clock.deltaTime = clock.unscaledDeltaTime = kFrameSeconds;
+  PointerInput pointer;
+  pointer.screenWidth = static_cast<float>(window.size().x);
+  pointer.screenHeight = static_cast<float>(window.size().y);
+  const glm::ivec2 size = window.drawableSize();
+  std::vector<double> uiFrames, clearFrames;
+  GlUiPass::DrawResult drawn;
+  for (int i = 0; i < frames * 2; ++i) {
+    const bool withUi = i % 2 == 0;
+    const auto start = std::chrono::steady_clock::now();
+    glViewport(0, 0, size.x, size.y);
+    glClearColor(0.15f, 0.18f, 0.31f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (withUi) {
+      ui.Update(clock, pointer);
+      drawn = pass.Draw(ui.BuildDrawList(), ui.fonts(), size);
+    }
+    glFinish();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    (withUi ? uiFrames : clearFrames).push_back(ms);
+    window.Present();
+  }
+  std::printf(
+      "{\"frames\": %d, \"ui_frame_ms\": %.3f, \"clear_frame_ms\": %.3f, \"draw_calls\": %d, "
+      "\"quads\": %lld}\n",
+      frames, Median(uiFrames), Median(clearFrames), drawn.drawCalls,
+      static_cast<long long>(drawn.quads));
+}
+
 int Run(const Options& options) {
   std::string error;
   const bool scripted = !options.screenshot.empty();
-  std::unique_ptr<SdlWindow> window = SdlWindow::Open(
-      WindowOptions{"Marivex UI demo", options.width, options.height, false, !scripted}, error);
+  std::unique_ptr<SdlWindow> window =
+      SdlWindow::Open(WindowOptions{"Marivex UI demo", options.width, options.height, false,
+                                    !scripted && options.benchFrames == 0},
+                      error);
   if (!window) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
@@ -207,6 +254,10 @@ int Run(const Options& options) {
   pump.SetTextInputSink(&ui.canvas());
   if (!options.type.empty()) demo.Type(options.type);
   if (options.tab != "Skin") demo.SelectTab(options.tab);
+  if (options.benchFrames > 0) {
+    Bench(options.benchFrames, *window, ui, pass);
+    return 0;
+  }
 
   Clock clock;
   HostEvents events;
@@ -254,6 +305,8 @@ int main(int argc, char** argv) {
   app.add_option("--type", options.type, "text typed into the text field at start");
   app.add_option("--tab", options.tab, "the list's tab at start: Skin, Tail or Road");
   app.add_option("--screenshot", options.screenshot, "write the last frame to this PNG");
+  app.add_option("--bench-frames", options.benchFrames,
+                 "time this many UI frames against clear-only frames and print the medians");
   CLI11_PARSE(app, argc, argv);
   return marivex::Run(options);
 }
