@@ -40,7 +40,8 @@ void FullScreenAd::Load(std::string unitId) {
   unitId_ = std::move(unitId);
   ++network_.loadsRequested_;
   if (network_.settings_.mode == AdNetworkMode::Off) return;  // never answered
-  network_.timers_.Invoke(network_.settings_.loadDelaySeconds, [this] { FinishLoad(); }, this);
+  network_.timers_.Invoke(
+      network_.settings_.loadDelaySeconds, [this] { FinishLoad(); }, this);
 }
 
 void FullScreenAd::FinishLoad() {
@@ -66,7 +67,8 @@ void FullScreenAd::OnClosed() {
   network_.timers_.Cancel(countdownTimer_);
   countdownTimer_ = 0;
   state_ = State::Idle;
-  network_.timers_.Invoke(0, [this] { onAdClosed.Invoke(); }, this);
+  network_.timers_.Invoke(
+      0, [this] { onAdClosed.Invoke(); }, this);
 }
 
 void RewardedVideoAd::LoadAd(const AdRequest& /*request*/, std::string unitId) {

@@ -88,7 +88,8 @@ void RemoteConfig::Fetch(double cacheExpirationSeconds, std::function<void(bool 
   const bool fresh = cacheExpirationSeconds > 0 && lastGoodFetchAt_ &&
                      clock_.realtimeSinceStartup - *lastGoodFetchAt_ < cacheExpirationSeconds;
   if (fresh) {
-    timers_.Invoke(0, [this] { Finish(true); }, this);
+    timers_.Invoke(
+        0, [this] { Finish(true); }, this);
     return;
   }
   switch (KindOf(settings_.url)) {

@@ -18,7 +18,7 @@ struct RemoteConfigSettings {
   // Where the document lives: http://, https:// or file:// followed by a path ("file:///abs" or
   // "file://relative/to/the/working/folder"). Empty: there is no remote source.
   std::string url;
-  double timeoutSeconds = 10;             // a fetch that takes longer fails
+  double timeoutSeconds = 10;              // a fetch that takes longer fails
   std::size_t maxDocumentBytes = 1 << 20;  // a longer document fails the fetch
 };
 
