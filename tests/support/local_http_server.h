@@ -20,6 +20,8 @@ class LocalHttpServer {
     // Enough workers that every connection of a burst is served while earlier ones keep alive.
     server.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
     server.set_payload_max_length(kMaxBodyBytes);
+    // Replies go out in pieces (headers, then body); without this each waits for a delayed ACK.
+    server.set_tcp_nodelay(true);
   }
   LocalHttpServer(const LocalHttpServer&) = delete;
   LocalHttpServer& operator=(const LocalHttpServer&) = delete;
