@@ -32,6 +32,7 @@
 
 #include "platform/core/log.h"
 #include "platform/device/device.h"
+#include "platform/storage/data_folder_lock.h"
 #include "platform/files/file_resource_loader.h"
 #include "platform/headless/headless_audio_system.h"
 #include "platform/headless/headless_render_backend.h"
@@ -679,6 +680,9 @@ bool HasDisplay() {
 int main(int argc, char** argv) {
   Options options;
   if (const std::optional<int> exit = ParseOptions(argc, argv, options)) return *exit;
+  const auto folderLock = marivex::LockDataFolderOrSay(
+      marivex::device::DataFolderFor(options.dataDir), "marivex");
+  if (!folderLock) return marivex::kDataFolderBusyStatus;
   if (options.headless) return RunHeadless(options);
   if (!HasDisplay()) {
     if (options.screenshot.empty() && options.benchFrames == 0) {
