@@ -253,5 +253,43 @@ TEST_F(DeviceTest, DamagedIdFileIsReplacedByAFreshId) {
   }
 }
 
+TEST_F(DeviceTest, AnIdFileIsJudgedByItsFirstBytesOnly) {
+  const std::string id = "123e4567-e89b-42d3-a456-426614174000";
+  struct Case {
+    const char* name;
+    std::string content;
+    bool kept;  // the id is read back; otherwise a fresh one replaces it
+  };
+  const Case cases[] = {
+      {"id and line end", id + "\n", true},
+      {"id and Windows line end", id + "\r\n", true},
+      {"id, blanks and line end within the limit", id + std::string(80, ' ') + "\n", true},
+      {"id and more lines", id + "\n" + std::string(1 << 20, 'x'), true},
+      {"id and blanks beyond the limit", id + std::string(1 << 20, ' '), false},
+      {"a single line of 16 MB", std::string(16 << 20, 'a'), false},
+      {"id after a long first line", std::string(200, ' ') + "\n" + id + "\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(folder_ / "device_id", std::ios::binary) << c.content;
+    UseDataFolder(folder_);
+    std::vector<std::string> errors;
+    log::Sink previous = log::SetSink([&](log::Level level, std::string_view line) {
+      if (level == log::Level::Error) errors.emplace_back(line);
+    });
+    const std::string read = UniqueIdentifier();
+    log::SetSink(std::move(previous));
+    if (c.kept) {
+      EXPECT_EQ(read, id);
+      EXPECT_TRUE(errors.empty());
+    } else {
+      EXPECT_NE(read, id);
+      EXPECT_TRUE(LooksLikeUuidV4(read)) << read;
+      EXPECT_EQ(ReadText(folder_ / "device_id"), read + "\n");
+      EXPECT_EQ(errors.size(), 1u);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace marivex::device
