@@ -459,11 +459,12 @@ bool IsBrokenFile(int code) {
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
-// The file or folder refuses writes, or the file cannot even be opened for writing: reading may
-// still work.
+// The file, its folder or its disk refuses writes, or the file cannot even be opened for
+// writing: reading may still work.
 bool IsUnwritable(int code) {
   switch (code & 0xff) {
     case SQLITE_READONLY:
+    case SQLITE_FULL:
     case SQLITE_CANTOPEN:
     case SQLITE_PERM:
     case SQLITE_AUTH:
