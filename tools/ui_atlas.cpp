@@ -278,14 +278,21 @@ void BleedColourIntoClear(AtlasSprite& sprite) {
 }
 
 std::optional<PackedAtlas> PackAtlas(std::vector<AtlasSprite>& sprites) {
+  // Widths are powers of two; heights are steps of 256 up to the width, so a large atlas need
+  // not double its memory for the last few pictures. Smallest area first.
+  std::vector<std::pair<int, int>> sizes;
   for (int width = 256; width <= kAtlasMaxSize; width *= 2) {
-    for (int height : {width / 2, width}) {
-      if (height < 256 || !TryPack(sprites, width, height)) continue;
-      PackedAtlas atlas{width, height,
-                        std::vector<unsigned char>(static_cast<size_t>(width) * height * 4, 0)};
-      for (const AtlasSprite& sprite : sprites) BlitExtruded(sprite, atlas);
-      return atlas;
-    }
+    for (int height = 256; height <= width; height += 256) sizes.emplace_back(width, height);
+  }
+  std::stable_sort(sizes.begin(), sizes.end(), [](const auto& a, const auto& b) {
+    return a.first * a.second < b.first * b.second;
+  });
+  for (const auto& [width, height] : sizes) {
+    if (!TryPack(sprites, width, height)) continue;
+    PackedAtlas atlas{width, height,
+                      std::vector<unsigned char>(static_cast<size_t>(width) * height * 4, 0)};
+    for (const AtlasSprite& sprite : sprites) BlitExtruded(sprite, atlas);
+    return atlas;
   }
   log::Error("the UI pictures do not fit in a " + std::to_string(kAtlasMaxSize) + " square atlas");
   return std::nullopt;
@@ -323,24 +330,36 @@ bool WriteAtlasJson(const PackedAtlas& atlas, const std::vector<AtlasSprite>& sp
 }
 
 bool WriteContactSheet(const PackedAtlas& atlas, const fs::path& file) {
-  constexpr int kTile = 32;  // pixels per checker square
-  const unsigned char peach[3] = {0xFC, 0xDB, 0xBD};
-  const unsigned char slate[3] = {0x8E, 0x96, 0xAE};
-  std::vector<unsigned char> sheet(static_cast<size_t>(atlas.width) * atlas.height * 3);
-  for (int y = 0; y < atlas.height; ++y) {
-    for (int x = 0; x < atlas.width; ++x) {
-      const size_t at = static_cast<size_t>(y) * atlas.width + x;
-      const unsigned char* ground = ((x / kTile + y / kTile) % 2 == 0) ? peach : slate;
-      const float alpha = atlas.rgba[at * 4 + 3] / 255.0f;
+  constexpr int kTile = 16;  // sheet pixels per checker square
+  const float peach[3] = {0xFC, 0xDB, 0xBD};
+  const float slate[3] = {0x8E, 0x96, 0xAE};
+  // At reference size: each sheet pixel is the mean of kAtlasScale x kAtlasScale atlas pixels,
+  // composited over the checker.
+  const int width = atlas.width / kAtlasScale;
+  const int height = atlas.height / kAtlasScale;
+  std::vector<unsigned char> sheet(static_cast<size_t>(width) * height * 3);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const float* ground = ((x / kTile + y / kTile) % 2 == 0) ? peach : slate;
+      float colour[3] = {0, 0, 0};
+      for (int sy = 0; sy < kAtlasScale; ++sy) {
+        for (int sx = 0; sx < kAtlasScale; ++sx) {
+          const size_t at = (static_cast<size_t>(y * kAtlasScale + sy) * atlas.width +
+                             static_cast<size_t>(x * kAtlasScale + sx)) *
+                            4;
+          const float alpha = atlas.rgba[at + 3] / 255.0f;
+          for (int c = 0; c < 3; ++c)
+            colour[c] += atlas.rgba[at + c] * alpha + ground[c] * (1 - alpha);
+        }
+      }
       for (int c = 0; c < 3; ++c) {
-        sheet[at * 3 + c] = static_cast<unsigned char>(
-            std::lround(atlas.rgba[at * 4 + c] * alpha + ground[c] * (1.0f - alpha)));
+        sheet[(static_cast<size_t>(y) * width + x) * 3 + c] =
+            static_cast<unsigned char>(std::lround(colour[c] / (kAtlasScale * kAtlasScale)));
       }
     }
   }
   fs::create_directories(file.parent_path());
-  return stbi_write_png(file.string().c_str(), atlas.width, atlas.height, 3, sheet.data(),
-                        atlas.width * 3) != 0;
+  return stbi_write_png(file.string().c_str(), width, height, 3, sheet.data(), width * 3) != 0;
 }
 
 }  // namespace marivex::tools

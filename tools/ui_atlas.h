@@ -60,17 +60,17 @@ bool ApplySlices(const std::filesystem::path& slicesFile, std::vector<AtlasSprit
 // never blends in the black of fully transparent pixels.
 void BleedColourIntoClear(AtlasSprite& sprite);
 
-// Packs the sprites into the smallest power-of-two atlas that holds them (at most
-// kAtlasMaxSize square), setting each sprite's x and y, and copies their pixels with their edges
-// extruded into the padding. Nothing when they do not fit.
+// Packs the sprites into the smallest atlas that holds them (a power-of-two width, a height in
+// steps of 256 up to the width, at most kAtlasMaxSize square), setting each sprite's x and y, and
+// copies their pixels with their edges extruded into the padding. Nothing when they do not fit.
 std::optional<PackedAtlas> PackAtlas(std::vector<AtlasSprite>& sprites);
 
 bool WriteAtlasPng(const PackedAtlas& atlas, const std::filesystem::path& file);
 bool WriteAtlasJson(const PackedAtlas& atlas, const std::vector<AtlasSprite>& sprites,
                     const std::filesystem::path& file);
 
-// A picture to look at: the atlas over a checker of the run's peach and a slate grey, so white
-// and dark pictures both show.
+// A picture to look at: the atlas at reference size over a checker of the run's peach and a
+// slate grey, so white and dark pictures both show.
 bool WriteContactSheet(const PackedAtlas& atlas, const std::filesystem::path& file);
 
 }  // namespace marivex::tools
