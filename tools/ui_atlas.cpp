@@ -117,10 +117,11 @@ void BlitExtruded(const AtlasSprite& sprite, PackedAtlas& atlas) {
   }
 }
 
-bool TryPack(std::vector<AtlasSprite>& sprites, int width, int height) {
+bool TryPack(std::vector<AtlasSprite>& sprites, int width, int height, int heuristic) {
   std::vector<stbrp_node> nodes(static_cast<size_t>(width));
   stbrp_context context;
   stbrp_init_target(&context, width, height, nodes.data(), static_cast<int>(nodes.size()));
+  stbrp_setup_heuristic(&context, heuristic);
   std::vector<stbrp_rect> rects(sprites.size());
   for (size_t i = 0; i < sprites.size(); ++i) {
     rects[i].id = static_cast<int>(i);
@@ -288,7 +289,11 @@ std::optional<PackedAtlas> PackAtlas(std::vector<AtlasSprite>& sprites) {
     return a.first * a.second < b.first * b.second;
   });
   for (const auto& [width, height] : sizes) {
-    if (!TryPack(sprites, width, height)) continue;
+    // Bottom-left first, then best fit, which fills a nearly full atlas more tightly.
+    if (!TryPack(sprites, width, height, STBRP_HEURISTIC_Skyline_BL_sortHeight) &&
+        !TryPack(sprites, width, height, STBRP_HEURISTIC_Skyline_BF_sortHeight)) {
+      continue;
+    }
     PackedAtlas atlas{width, height,
                       std::vector<unsigned char>(static_cast<size_t>(width) * height * 4, 0)};
     for (const AtlasSprite& sprite : sprites) BlitExtruded(sprite, atlas);
