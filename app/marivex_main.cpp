@@ -32,7 +32,6 @@
 
 #include "platform/core/log.h"
 #include "platform/device/device.h"
-#include "platform/storage/data_folder_lock.h"
 #include "platform/files/file_resource_loader.h"
 #include "platform/headless/headless_audio_system.h"
 #include "platform/headless/headless_render_backend.h"
@@ -45,6 +44,7 @@
 #include "platform/sdl/sdl_audio_system.h"
 #include "platform/sdl/sdl_events.h"
 #include "platform/sdl/sdl_window.h"
+#include "platform/storage/data_folder_lock.h"
 #include "platform/storage/key_value_store.h"
 #include "progress/game_db.h"
 #include "run/autopilot.h"
@@ -680,8 +680,8 @@ bool HasDisplay() {
 int main(int argc, char** argv) {
   Options options;
   if (const std::optional<int> exit = ParseOptions(argc, argv, options)) return *exit;
-  const auto folderLock = marivex::LockDataFolderOrSay(
-      marivex::device::DataFolderFor(options.dataDir), "marivex");
+  const auto folderLock =
+      marivex::LockDataFolderOrSay(marivex::device::DataFolderFor(options.dataDir), "marivex");
   if (!folderLock) return marivex::kDataFolderBusyStatus;
   if (options.headless) return RunHeadless(options);
   if (!HasDisplay()) {

@@ -198,8 +198,8 @@ int main(int argc, char** argv) {
     return status == 0 ? 0 : kUsageError;
   }
   if (!content.empty()) marivex::SetContentRoot(content);
-  const auto folderLock = marivex::LockDataFolderOrSay(
-      marivex::device::DataFolderFor(options.dataDir), "marivex-sim");
+  const auto folderLock =
+      marivex::LockDataFolderOrSay(marivex::device::DataFolderFor(options.dataDir), "marivex-sim");
   if (!folderLock) return marivex::kDataFolderBusyStatus;
   return Simulate(options);
 }

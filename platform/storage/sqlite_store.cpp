@@ -3,9 +3,9 @@
 
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
-#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <ctime>
@@ -222,8 +222,8 @@ enum class Access {
 std::string FileUri(const fs::path& file, std::string_view parameters) {
   std::string uri = "file:";
   for (const unsigned char c : file.string()) {
-    if (std::isalnum(c) || std::string_view("/-._~").find(static_cast<char>(c)) !=
-                               std::string_view::npos) {
+    if (std::isalnum(c) ||
+        std::string_view("/-._~").find(static_cast<char>(c)) != std::string_view::npos) {
       uri.push_back(static_cast<char>(c));
     } else {
       constexpr const char* kHex = "0123456789ABCDEF";
@@ -238,8 +238,7 @@ std::string FileUri(const fs::path& file, std::string_view parameters) {
 // written needs the rollback journal in the other journal modes (refused in a read-only folder).
 bool CanWrite(sqlite3* db, OpenProblem& problem) {
   if (!Execute(db, "BEGIN IMMEDIATE", problem)) return false;
-  const bool written =
-      Execute(db, "INSERT OR REPLACE INTO kv(key, value) VALUES('', 0)", problem);
+  const bool written = Execute(db, "INSERT OR REPLACE INTO kv(key, value) VALUES('', 0)", problem);
   OpenProblem ignored;
   Execute(db, "ROLLBACK", ignored);
   return written;
@@ -392,8 +391,8 @@ sqlite3* OpenDatabase(const fs::path& file, Access access, OpenProblem& problem)
   int code = SQLITE_OK;
   switch (access) {
     case Access::ReadWrite:
-      code = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                             nullptr);
+      code =
+          sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
       break;
     case Access::ReadOnly:
       code = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
@@ -568,8 +567,9 @@ std::unique_ptr<KeyValueStore> OpenSqliteStore(const fs::path& folder,
   }
   const fs::path file = folder / kStoreFileName;
   OpenProblem problem;
-  const std::optional<std::string> refusal =
-      options.readOnly ? std::optional<std::string>("opened read-only") : WhyUnwritable(folder, file);
+  const std::optional<std::string> refusal = options.readOnly
+                                                 ? std::optional<std::string>("opened read-only")
+                                                 : WhyUnwritable(folder, file);
   if (!refusal) {
     if (auto store = SqliteStore::Open(file, Access::ReadWrite, problem)) return store;
   }

@@ -82,8 +82,7 @@ class ChildProcess {
   std::vector<std::string> Lines() const {
     std::vector<std::string> lines;
     std::size_t start = 0;
-    for (std::size_t end; (end = output_.find('\n', start)) != std::string::npos;
-         start = end + 1) {
+    for (std::size_t end; (end = output_.find('\n', start)) != std::string::npos; start = end + 1) {
       lines.push_back(output_.substr(start, end - start));
     }
     return lines;

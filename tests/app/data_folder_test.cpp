@@ -9,6 +9,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,10 @@ struct Program {
   std::vector<std::string> arguments;
   const char* videoDriver;  // for the window: SDL's offscreen driver, so no display is needed
 };
+
+void PrintTo(const Program& program, std::ostream* out) {
+  *out << program.name;
+}
 
 class HeldFolderTest : public ::testing::TestWithParam<Program> {
  protected:

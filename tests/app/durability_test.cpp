@@ -33,15 +33,15 @@ using nlohmann::json;
 using testing_support::ChildProcess;
 
 constexpr int kKills = 200;
-constexpr int kSecondGameEvery = 7;      // kills
-constexpr int kRunsPerProcess = 20;      // more than a process plays before its kill
+constexpr int kSecondGameEvery = 7;        // kills
+constexpr int kRunsPerProcess = 20;        // more than a process plays before its kill
 constexpr int kLatestKillMicros = 150000;  // after the start; a process plays for about 350 ms
 constexpr std::uint64_t kSeeds[] = {101, 202, 303};
 constexpr std::uint32_t kTimingSeed = 20261224;  // the kill moments, for a rerun of a failure
 
 // The values a run may only raise.
 constexpr const char* kRisingKeys[] = {
-    "BestScore",    "BestCombo",  "Money",      "ChangeTimes",    "ChangeSpeedTimes",
+    "BestScore",          "BestCombo",    "Money",      "ChangeTimes",     "ChangeSpeedTimes",
     "TriggerRewardTimes", "ReStartTimes", "PlayeTimes", "ResetStartTimes",
 };
 
@@ -56,7 +56,7 @@ fs::path SimBinary() {
 }
 
 std::vector<std::string> SimArguments(std::uint64_t seed, int runs, const fs::path& data) {
-  return {"--seed", std::to_string(seed), "--runs",  std::to_string(runs),
+  return {"--seed", std::to_string(seed), "--runs",     std::to_string(runs),
           "--json", "--data-dir",         data.string()};
 }
 
@@ -195,9 +195,8 @@ TEST_F(DurabilityTest, KilledGamesNeverLoseOrInventProgress) {
     const int gained = after.at("Money") - before.at("Money");
     const std::set<int> possible = {printedCoins, printedCoins + firstPayment,
                                     printedCoins + next["coins"].get<int>()};
-    EXPECT_TRUE(possible.count(gained))
-        << "Money rose by " << gained << " for " << printed.size() << " printed runs paying "
-        << printedCoins;
+    EXPECT_TRUE(possible.count(gained)) << "Money rose by " << gained << " for " << printed.size()
+                                        << " printed runs paying " << printedCoins;
     killedBetweenPayAndLine += gained != printedCoins ? 1 : 0;
     ExpectOnlyTheGamesFiles();
     before = after;

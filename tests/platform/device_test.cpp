@@ -68,6 +68,18 @@ class DeviceTest : public ::testing::Test {
     Configure(settings);
   }
 
+  // The id a start finds with `content` in "device_id", and the error lines it logs.
+  std::string IdFromFile(const std::string& content, std::vector<std::string>& errors) const {
+    std::ofstream(folder_ / "device_id", std::ios::binary) << content;
+    UseDataFolder(folder_);
+    log::Sink previous = log::SetSink([&](log::Level level, std::string_view line) {
+      if (level == log::Level::Error) errors.emplace_back(line);
+    });
+    const std::string id = UniqueIdentifier();
+    log::SetSink(std::move(previous));
+    return id;
+  }
+
   fs::path folder_;
   std::vector<std::optional<std::string>> saved_;
 };
@@ -236,14 +248,8 @@ TEST_F(DeviceTest, DamagedIdFileIsReplacedByAFreshId) {
       "123E4567-E89B-42D3-A456-426614174000",  // not written by us
   };
   for (const std::string& content : damaged) {
-    std::ofstream(folder_ / "device_id") << content;
-    UseDataFolder(folder_);
     std::vector<std::string> errors;
-    log::Sink previous = log::SetSink([&](log::Level level, std::string_view line) {
-      if (level == log::Level::Error) errors.emplace_back(line);
-    });
-    const std::string id = UniqueIdentifier();
-    log::SetSink(std::move(previous));
+    const std::string id = IdFromFile(content, errors);
 
     EXPECT_TRUE(LooksLikeUuidV4(id)) << "from \"" << content << "\": " << id;
     EXPECT_EQ(ReadText(folder_ / "device_id"), id + "\n");
@@ -271,14 +277,8 @@ TEST_F(DeviceTest, AnIdFileIsJudgedByItsFirstBytesOnly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::ofstream(folder_ / "device_id", std::ios::binary) << c.content;
-    UseDataFolder(folder_);
     std::vector<std::string> errors;
-    log::Sink previous = log::SetSink([&](log::Level level, std::string_view line) {
-      if (level == log::Level::Error) errors.emplace_back(line);
-    });
-    const std::string read = UniqueIdentifier();
-    log::SetSink(std::move(previous));
+    const std::string read = IdFromFile(c.content, errors);
     if (c.kept) {
       EXPECT_EQ(read, id);
       EXPECT_TRUE(errors.empty());

@@ -1,7 +1,7 @@
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
-#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +15,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,12 @@ class TempFolderTest : public ::testing::Test {
 
   fs::path StoreFile() const { return folder_ / "progress.db"; }
 
+  // A store file holding `rows` ("('Key', value), ..."), written as another program would.
+  void WriteRows(const std::string& rows) const {
+    OpenSqliteStore(folder_).reset();
+    RunSql(StoreFile(), "INSERT INTO kv VALUES" + rows);
+  }
+
   std::vector<fs::path> AsideFiles() const {
     std::vector<fs::path> found;
     for (const auto& entry : fs::directory_iterator(folder_)) {
@@ -180,10 +187,22 @@ TEST_P(AnyStoreTest, DecimalTextWithin32BitsReadsAsItsNumber) {
     int expected;  // -1: the default
   };
   const Case cases[] = {
-      {"12", 12},          {"-12", -12},       {"0", 0},         {"007", 7},
-      {"2147483647", INT_MAX}, {"-2147483648", INT_MIN}, {"2147483648", -1}, {"3000000000", -1},
-      {"", -1},            {"abc", -1},        {"12abc", -1},    {" 12", -1},
-      {"12 ", -1},         {"1.5", -1},        {"+5", -1},       {"0x10", -1},
+      {"12", 12},
+      {"-12", -12},
+      {"0", 0},
+      {"007", 7},
+      {"2147483647", INT_MAX},
+      {"-2147483648", INT_MIN},
+      {"2147483648", -1},
+      {"3000000000", -1},
+      {"", -1},
+      {"abc", -1},
+      {"12abc", -1},
+      {" 12", -1},
+      {"12 ", -1},
+      {"1.5", -1},
+      {"+5", -1},
+      {"0x10", -1},
   };
   ErrorLog quiet;  // the texts that are no numbers are logged as kept
   for (const Case& c : cases) {
@@ -287,13 +306,15 @@ struct UnreadableCase {
   const char* type;      // its SQLite type
 };
 
+void PrintTo(const UnreadableCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class UnreadableValueTest : public TempFolderTest,
                             public ::testing::WithParamInterface<UnreadableCase> {};
 
 TEST_P(UnreadableValueTest, IsKeptUnderItsOwnKeyBeforeTheKeyStartsFromItsDefault) {
-  OpenSqliteStore(folder_).reset();
-  RunSql(StoreFile(), std::string("INSERT INTO kv VALUES('BestScore', ") + GetParam().sqlValue +
-                          ")");
+  WriteRows(std::string("('BestScore', ") + GetParam().sqlValue + ")");
   const std::string kept = "SELECT typeof(value), quote(value) FROM kv WHERE key = ";
   const std::vector<std::string> original = SqlRows(StoreFile(), kept + "'BestScore'");
   {
@@ -331,8 +352,7 @@ INSTANTIATE_TEST_SUITE_P(Values, UnreadableValueTest,
                          });
 
 TEST_F(SqliteStoreTest, ADifferentUnreadableValueReplacesTheKeptOneAndIsLogged) {
-  OpenSqliteStore(folder_).reset();
-  RunSql(StoreFile(), "INSERT INTO kv VALUES('Money', 'first')");
+  WriteRows("('Money', 'first')");
   ErrorLog log;
   std::unique_ptr<KeyValueStore> store = OpenSqliteStore(folder_);
   EXPECT_EQ(store->GetInt("Money", 0), 0);
@@ -343,8 +363,7 @@ TEST_F(SqliteStoreTest, ADifferentUnreadableValueReplacesTheKeptOneAndIsLogged) 
 }
 
 TEST_F(SqliteStoreTest, NumbersOfOtherProgramsThatFitAreReadWithoutACopy) {
-  OpenSqliteStore(folder_).reset();
-  RunSql(StoreFile(), "INSERT INTO kv VALUES('Money', '1200'), ('BestScore', -2147483648)");
+  WriteRows("('Money', '1200'), ('BestScore', -2147483648)");
   ErrorLog log;
   std::unique_ptr<KeyValueStore> store = OpenSqliteStore(folder_);
   EXPECT_EQ(store->GetInt("Money", 0), 1200);
@@ -354,8 +373,7 @@ TEST_F(SqliteStoreTest, NumbersOfOtherProgramsThatFitAreReadWithoutACopy) {
 }
 
 TEST_F(SqliteStoreTest, StringReadsOfOtherShapesGiveTheDefault) {
-  OpenSqliteStore(folder_).reset();
-  RunSql(StoreFile(), "INSERT INTO kv VALUES('Real', 1.5), ('Blob', x'0102')");
+  WriteRows("('Real', 1.5), ('Blob', x'0102')");
   std::unique_ptr<KeyValueStore> store = OpenSqliteStore(folder_);
   EXPECT_EQ(store->GetString("Blob", "d"), "d");
   EXPECT_EQ(store->GetString("Real", "d"), "d");
@@ -571,6 +589,10 @@ struct ReadOnlyCase {
   bool pendingLog;  // the last writer was killed: its commits are still in the -wal
 };
 
+void PrintTo(const ReadOnlyCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class ReadOnlyStoreTest : public TempFolderTest,
                           public ::testing::WithParamInterface<ReadOnlyCase> {
  protected:
@@ -683,8 +705,7 @@ TEST_F(SqliteStoreTest, AnEmptyReadOnlyStoreStartsFromTheDefaults) {
 }
 
 TEST_F(SqliteStoreTest, AnUnreadableValueOfAReadOnlyStoreStaysInTheFile) {
-  OpenSqliteStore(folder_).reset();
-  RunSql(StoreFile(), "INSERT INTO kv VALUES('Money', 3000000000)");
+  WriteRows("('Money', 3000000000)");
   ErrorLog log;
   std::unique_ptr<KeyValueStore> store = OpenSqliteStore(folder_, {.readOnly = true});
   EXPECT_EQ(store->GetInt("Money", 0), 0);
