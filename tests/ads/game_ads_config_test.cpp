@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <filesystem>
@@ -12,10 +11,12 @@
 
 #include "ads/game_ads_config.h"
 #include "platform/core/frame_loop.h"
-#include "platform/core/log.h"
 #include "platform/http/http_client.h"
 #include "platform/services/remote_config.h"
+#include "support/frame_pump.h"
 #include "support/local_http_server.h"
+#include "support/log_capture.h"
+#include "support/temp_folder.h"
 
 namespace marivex {
 namespace {
@@ -44,16 +45,6 @@ class GameAdsConfigTest : public ::testing::Test {
       res.set_content(kOperatorDocument, "application/json");
     });
     ASSERT_TRUE(server_.Start());
-    std::string pattern = (fs::temp_directory_path() / "marivex-config-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    previousSink_ = log::SetSink([this](log::Level level, std::string_view line) {
-      (level == log::Level::Error ? errors_ : infos_).emplace_back(line);
-    });
-  }
-  void TearDown() override {
-    log::SetSink(std::move(previousSink_));
-    fs::remove_all(folder_);
   }
 
   std::unique_ptr<RemoteConfig> Service(std::string url) {
@@ -62,23 +53,15 @@ class GameAdsConfigTest : public ::testing::Test {
     settings.timeoutSeconds = 0.4;
     return std::make_unique<RemoteConfig>(http_, loop_.timers(), loop_.clock(), settings);
   }
-  // Frames, with the HTTP client polled in each, until `done` or 10 s of wall time.
-  void Pump(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (!done() && std::chrono::steady_clock::now() < deadline) {
-      loop_.Frame(kFrame);
-      http_.Poll();
-      std::this_thread::sleep_for(1ms);
-    }
-  }
+  void Pump(const std::function<bool()>& done) { test::PumpFrames(loop_, http_, done); }
 
   test::LocalHttpServer server_;
   FrameLoop loop_;
   http::Client http_;
-  fs::path folder_;
-  std::vector<std::string> errors_;
-  std::vector<std::string> infos_;
-  log::Sink previousSink_;
+  test::TempFolder folder_{"marivex-config"};
+  test::LogCapture log_;
+  std::vector<std::string>& errors_ = log_.errors;
+  std::vector<std::string>& infos_ = log_.infos;
 };
 
 TEST_F(GameAdsConfigTest, OperatorValuesServeOnceActivatedTruncatedTowardZero) {
