@@ -221,6 +221,15 @@ TEST_F(AdsOnNetworkTest, ACardClosedEarlyIsASkipForAVideoAndAWatchForAnInterstit
   EXPECT_EQ(calls_, (std::vector<std::string>{"skipped", "finished"}));
 }
 
+TEST_F(AdsOnNetworkTest, TheMediationTestIsOfferedButTheNetworkShowsNoCard) {
+  Make({});
+  RunFor(1.1f);
+  EXPECT_TRUE(ads_->CanShow(Type::MediationTest));
+  EXPECT_FALSE(Show(Type::MediationTest));
+  EXPECT_EQ(network_->card(), nullptr);
+  EXPECT_TRUE(Show(Type::RewardAd)) << "nothing was left showing";
+}
+
 TEST_F(AdsOnNetworkTest, FailedLoadsAreRetriedAfterAGrowingDelayAndOffNeverOffers) {
   Make({AdNetworkMode::Fail, 1.0, 1.0f, 5.0f});
   RunFor(1.1f);
