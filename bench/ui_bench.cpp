@@ -31,7 +31,7 @@ class BenchScreen {
   BenchScreen() {
     const std::filesystem::path source = MARIVEX_SOURCE_DIR;
     std::string error;
-    if (!ui_.Init({source / "tools/ui_demo/content/ui", source / "tests/fixtures/ui/atlas", false},
+    if (!ui_.Init({source / "tools/ui_demo/content/ui", MARIVEX_GENERATED_DIR "/ui", false},
                   error) ||
         !Build(error)) {
       std::fprintf(stderr, "%s\n", error.c_str());
