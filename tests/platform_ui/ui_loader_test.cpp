@@ -227,3 +227,24 @@ TEST(UiLookup, RequireChildNamesTheFileAndPathOfWhatIsMissingOrOfTheWrongType) {
 
 }  // namespace
 }  // namespace marivex::ui
+
+namespace marivex::ui {
+namespace {
+
+// The atlas the build packs from the UI art reads with its pictures and nine-slice borders.
+TEST(GameAtlas, ReadsThePackedUiArt) {
+  SpriteAtlas atlas;
+  std::string error;
+  ASSERT_TRUE(atlas.Load(std::filesystem::path(MARIVEX_GENERATED_DIR) / "ui", true, error))
+      << error;
+  EXPECT_EQ(atlas.rgba().size(), static_cast<std::size_t>(atlas.width()) * atlas.height() * 4);
+  const Sprite* button = atlas.Find("common/button_blue");
+  ASSERT_NE(button, nullptr);
+  EXPECT_TRUE(button->sliced());
+  EXPECT_GT(button->size.x, 0.0f);
+  for (const char* name : {"common/coin", "gameover/ring", "home/logo_en", "home/logo_cn"})
+    EXPECT_NE(atlas.Find(name), nullptr) << name;
+}
+
+}  // namespace
+}  // namespace marivex::ui
