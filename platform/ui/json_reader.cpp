@@ -1,7 +1,8 @@
 #include "platform/ui/json_reader.h"
 
 #include <algorithm>
-#include <cctype>
+#include <fstream>
+#include <iterator>
 
 namespace marivex::ui {
 
@@ -28,6 +29,13 @@ bool ParseHexColor(std::string_view text, glm::vec4& out) {
 }
 
 }  // namespace
+
+bool ReadFileText(const std::filesystem::path& file, std::string& out) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
 
 JsonReader::JsonReader(const nlohmann::json& object, std::string& error, std::string context)
     : object_(&object), error_(&error), context_(std::move(context)) {}

@@ -1,24 +1,14 @@
 #include "platform/ui/sprite_atlas.h"
 
-#include <stb_image.h>
+#include "platform/ui/json_reader.h"
 
-#include <fstream>
-#include <sstream>
+#include <stb_image.h>
 
 #include <nlohmann/json.hpp>
 
 namespace marivex::ui {
 
 namespace {
-
-bool ReadText(const std::filesystem::path& file, std::string& text) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream content;
-  content << in.rdbuf();
-  text = content.str();
-  return true;
-}
 
 bool ReadPair(const nlohmann::json& value, glm::vec2& out) {
   if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number())
@@ -42,7 +32,7 @@ bool SpriteAtlas::Load(const std::filesystem::path& folder, bool readPixels, std
   folder_ = folder;
   const std::filesystem::path jsonFile = folder / "atlas.json";
   std::string text;
-  if (!ReadText(jsonFile, text)) {
+  if (!ReadFileText(jsonFile, text)) {
     error = jsonFile.string() + ": cannot be read";
     return false;
   }

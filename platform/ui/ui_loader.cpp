@@ -1,8 +1,6 @@
 #include "platform/ui/ui_loader.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -13,15 +11,6 @@
 namespace marivex::ui {
 
 namespace {
-
-bool ReadText(const std::filesystem::path& file, std::string& text) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream content;
-  content << in.rdbuf();
-  text = content.str();
-  return true;
-}
 
 struct AnchorPreset {
   std::string_view name;
@@ -126,7 +115,7 @@ class TreeBuilder {
 std::unique_ptr<UiObject> UiLoader::LoadFile(const std::filesystem::path& file,
                                              std::string& error) const {
   std::string text;
-  if (!ReadText(file, text)) {
+  if (!ReadFileText(file, text)) {
     error = file.string() + ": cannot be read";
     return nullptr;
   }

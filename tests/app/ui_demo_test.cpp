@@ -6,11 +6,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
+
+#include "child_process.h"
+#include "tests/support/temp_folder.h"
 
 namespace marivex {
 namespace {
@@ -22,9 +25,7 @@ const fs::path kDemoContent =
 
 std::string ReadText(const fs::path& file) {
   std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 struct Outcome {
@@ -35,27 +36,20 @@ struct Outcome {
 // The UI demo drawn offscreen, or under Xvfb when `xvfb` and it is installed.
 class UiDemo : public testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = fs::path(testing::TempDir()) /
-              ("marivex-ui-demo-" +
-               std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  Outcome Run(const std::string& arguments, bool xvfb = false) const {
-    std::string command = "env SDL_AUDIODRIVER=dummy ";
+  Outcome Run(std::vector<std::string> arguments, bool xvfb = false) const {
+    arguments.insert(arguments.begin(), MARIVEX_UI_DEMO);
     if (xvfb) {
-      command = "xvfb-run -a -s '-screen 0 1200x2500x24' " + command;
+      arguments.insert(arguments.begin(), {"-a", "-s", "-screen 0 1200x2500x24"});
     } else {
-      command += "SDL_VIDEODRIVER=offscreen ";
+      arguments.insert(arguments.begin(), "SDL_VIDEODRIVER=offscreen");
     }
-    command += std::string(MARIVEX_UI_DEMO) + " " + arguments + " > " + (folder_ / "out").string() +
-               " 2> " + (folder_ / "err").string();
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadText(folder_ / "out"),
-            ReadText(folder_ / "err")};
+    testing_support::ChildProcess demo(xvfb ? "/usr/bin/xvfb-run" : "/usr/bin/env", arguments,
+                                       folder_ / "err");
+    const int raw = demo.Wait();
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, demo.output(), ReadText(folder_ / "err")};
   }
-  fs::path folder_;
+  test::TempFolder temp_{"marivex-ui-demo"};
+  const fs::path& folder_ = temp_.path();
 };
 
 struct Png {
@@ -87,14 +81,16 @@ TEST_F(UiDemo, DrawsItsScreenInOneCallAtEverySize) {
     int width, height;
     bool xvfb;
   };
-  const bool haveXvfb = std::system("command -v xvfb-run > /dev/null 2>&1") == 0;
+  const bool haveXvfb = fs::exists("/usr/bin/xvfb-run");
   for (const Size size : {Size{540, 960, false}, Size{1125, 2436, false}, Size{540, 960, true}}) {
     if (size.xvfb && !haveXvfb) continue;
-    const fs::path shot = folder_ / ("demo-" + std::to_string(size.width) + ".png");
-    const Outcome outcome = Run(
-        "--width " + std::to_string(size.width) + " --height " + std::to_string(size.height) +
-            " --frames 90 --burst-at 80 --tab Tail --type 'Li 明' --screenshot " + shot.string(),
-        size.xvfb);
+    const fs::path shot =
+        fs::path(testing::TempDir()) /
+        ("marivex-ui-demo-" + std::to_string(size.width) + (size.xvfb ? "-xvfb" : "") + ".png");
+    const Outcome outcome = Run({"--width", std::to_string(size.width), "--height",
+                                 std::to_string(size.height), "--frames", "90", "--burst-at", "80",
+                                 "--tab", "Tail", "--type", "Li 明", "--screenshot", shot.string()},
+                                size.xvfb);
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_NE(outcome.out.find("draw calls 1,"), std::string::npos) << outcome.out;
     const Png png = ReadPng(shot);
@@ -127,8 +123,8 @@ TEST_F(UiDemo, RefusesAScreenThatLacksAnObjectItBindsNamingTheFileAndPath) {
   ASSERT_NE(at, std::string::npos);
   screen.replace(at, 11, "\"Button_Gone\"");
   std::ofstream(content / "Panel_Demo.json") << screen;
-  const Outcome outcome = Run("--frames 1 --content " + content.string() + " --screenshot " +
-                              (folder_ / "x.png").string());
+  const Outcome outcome = Run({"--frames", "1", "--content", content.string(), "--screenshot",
+                               (folder_ / "x.png").string()});
   EXPECT_EQ(outcome.status, 2);
   EXPECT_NE(outcome.err.find((content / "Panel_Demo.json").string() +
                              ": Panel_Demo/Panel_Revive/Button_Go: no such object"),

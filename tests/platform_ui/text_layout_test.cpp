@@ -7,19 +7,13 @@
 #include "platform/core/utf8.h"
 #include "platform/ui/font_library.h"
 #include "platform/ui/text_layout.h"
+#include "ui_test_support.h"
 
 namespace marivex::ui {
 namespace {
 
-// One library for the suite: reading the Chinese face is the slow part.
 FontLibrary& Fonts() {
-  static FontLibrary* fonts = [] {
-    auto* library = new FontLibrary(1024);
-    std::string error;
-    EXPECT_TRUE(library->AddDefaultFaces(error)) << error;
-    return library;
-  }();
-  return *fonts;
+  return testing_ui::SharedFonts();
 }
 
 TextLayout Lay(std::string_view utf8, TextSettings settings, glm::vec2 box) {

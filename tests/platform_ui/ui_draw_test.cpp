@@ -20,13 +20,7 @@ using testing_ui::FixtureAtlas;
 using testing_ui::FixtureFolder;
 
 FontLibrary& Fonts() {
-  static FontLibrary* fonts = [] {
-    auto* library = new FontLibrary(1024);
-    std::string error;
-    EXPECT_TRUE(library->AddDefaultFaces(error)) << error;
-    return library;
-  }();
-  return *fonts;
+  return testing_ui::SharedFonts();
 }
 
 struct Box {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/core/input.h"
+#include "platform/ui/font_library.h"
 #include "platform/ui/sprite_atlas.h"
 #include "platform/ui/ui_canvas.h"
 #include "platform/ui/ui_loader.h"
@@ -25,6 +26,17 @@ inline const SpriteAtlas& FixtureAtlas() {
     return loaded;
   }();
   return atlas;
+}
+
+// One font library for a test program: reading the Chinese face is the slow part.
+inline FontLibrary& SharedFonts() {
+  static FontLibrary* fonts = [] {
+    auto* library = new FontLibrary(1024);
+    std::string error;
+    EXPECT_TRUE(library->AddDefaultFaces(error)) << error;
+    return library;
+  }();
+  return *fonts;
 }
 
 // A finger on a canvas: frames with the pointer held, moved and lifted at canvas points.
