@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <stb_image.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -13,6 +12,7 @@
 #include <glm/glm.hpp>
 
 #include "child_process.h"
+#include "platform/sdl/screenshot.h"
 #include "tests/support/temp_folder.h"
 
 namespace marivex {
@@ -52,23 +52,10 @@ class UiDemo : public testing::Test {
   const fs::path& folder_ = temp_.path();
 };
 
-struct Png {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgba;
-  glm::ivec3 At(int x, int y) const {
-    const std::size_t at = (static_cast<std::size_t>(y) * width + x) * 4;
-    return {rgba[at], rgba[at + 1], rgba[at + 2]};
-  }
-};
-
-Png ReadPng(const fs::path& file) {
-  Png png;
-  int channels = 0;
-  unsigned char* pixels = stbi_load(file.string().c_str(), &png.width, &png.height, &channels, 4);
-  if (pixels == nullptr) return png;
-  png.rgba.assign(pixels, pixels + static_cast<std::size_t>(png.width) * png.height * 4);
-  stbi_image_free(pixels);
-  return png;
+// The colour of a picture's pixel (x right, y down).
+glm::ivec3 At(const Picture& picture, int x, int y) {
+  const std::size_t at = (static_cast<std::size_t>(y) * picture.width + x) * 4;
+  return {picture.rgba[at], picture.rgba[at + 1], picture.rgba[at + 2]};
 }
 
 bool Near(glm::ivec3 a, glm::ivec3 b, int tolerance) {
@@ -93,15 +80,15 @@ TEST_F(UiDemo, DrawsItsScreenInOneCallAtEverySize) {
                                 size.xvfb);
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_NE(outcome.out.find("draw calls 1,"), std::string::npos) << outcome.out;
-    const Png png = ReadPng(shot);
+    const Picture png = ReadPng(shot);
     ASSERT_EQ(png.width, size.width) << shot;
     std::cout << "UI demo picture: " << shot.string() << "\n";
     const float s = static_cast<float>(size.width) / 750.0f;  // pixels per reference unit
     // The peach backdrop in a corner; white letters with a dark rim in the title.
-    EXPECT_TRUE(Near(png.At(2, png.height - 2), {0xFC, 0xDB, 0xBD}, 3));
+    EXPECT_TRUE(Near(At(png, 2, png.height - 2), {0xFC, 0xDB, 0xBD}, 3));
     int white = 0, rim = 0;
     for (int x = 0; x < png.width; ++x) {
-      const glm::ivec3 pixel = png.At(x, static_cast<int>(95 * s));
+      const glm::ivec3 pixel = At(png, x, static_cast<int>(95 * s));
       white += pixel.r > 240 && pixel.g > 240 && pixel.b > 240 ? 1 : 0;
       rim += pixel.r < 60 && pixel.g < 70 && pixel.b < 100 ? 1 : 0;
     }
@@ -110,7 +97,7 @@ TEST_F(UiDemo, DrawsItsScreenInOneCallAtEverySize) {
     // The field shows what was typed: dark ink on white, left of the field's middle.
     int ink = 0;
     for (int x = static_cast<int>(60 * s); x < static_cast<int>(375 * s); ++x)
-      ink += png.At(x, static_cast<int>(895 * s)).r < 100 ? 1 : 0;
+      ink += At(png, x, static_cast<int>(895 * s)).r < 100 ? 1 : 0;
     EXPECT_GT(ink, 3);
   }
 }
