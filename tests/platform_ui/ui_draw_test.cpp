@@ -146,3 +146,137 @@ TEST_F(UiDraw, AClipCutsAQuadAndItsPictureAtItsEdge) {
 
 }  // namespace
 }  // namespace marivex::ui
+
+namespace marivex::ui {
+namespace {
+
+// The screen area the quads of a list cover (each quad split into its two triangles).
+float CoveredArea(const UiDrawList& list) {
+  float area = 0;
+  const auto triangle = [](glm::vec2 a, glm::vec2 b, glm::vec2 c) {
+    return std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f;
+  };
+  for (std::size_t q = 0; q < list.quadCount(); ++q) {
+    const UiVertex* v = &list.vertices()[q * 4];
+    area += triangle(v[0].position, v[1].position, v[2].position) +
+            triangle(v[0].position, v[2].position, v[3].position);
+  }
+  return area;
+}
+
+struct FillCase {
+  Image::FillMethod method;
+  Image::FillOrigin origin;
+  float amount;
+  float coveredFraction;
+};
+
+class ImageFill : public testing::TestWithParam<FillCase> {};
+
+TEST_P(ImageFill, CoversItsShareOfTheRectangle) {
+  UiCanvas canvas;
+  canvas.SetScreenSize({750.0f, 1334.0f});
+  UiObject& object = canvas.root().CreateChild("Ring");
+  object.rect().sizeDelta = {200, 100};
+  Image& image = object.Add<Image>();
+  image.SetSprite(FixtureAtlas().Find("common/ring"));
+  image.type = Image::Type::Filled;
+  image.fillMethod = GetParam().method;
+  image.fillOrigin = GetParam().origin;
+  image.fillAmount = GetParam().amount;
+  canvas.Layout();
+  UiDrawList list;
+  canvas.BuildDrawList(list, nullptr);
+  EXPECT_NEAR(CoveredArea(list), 200.0f * 100.0f * GetParam().coveredFraction, 1.0f);
+}
+
+using Method = Image::FillMethod;
+using Origin = Image::FillOrigin;
+INSTANTIATE_TEST_SUITE_P(
+    Amounts, ImageFill,
+    testing::Values(FillCase{Method::Horizontal, Origin::Left, 0.5f, 0.5f},
+                    FillCase{Method::Horizontal, Origin::Right, 0.3f, 0.3f},
+                    FillCase{Method::Vertical, Origin::Bottom, 0.25f, 0.25f},
+                    FillCase{Method::Horizontal, Origin::Left, 1.5f, 1.0f},
+                    FillCase{Method::Horizontal, Origin::Left, -1.0f, 0.0f},
+                    // Radial sweeps are measured in the rectangle's proportions, so every eighth
+                    // of a turn from a side's middle reaches a corner.
+                    FillCase{Method::Radial360, Origin::Top, 0.125f, 0.125f},
+                    FillCase{Method::Radial360, Origin::Top, 0.25f, 0.25f},
+                    FillCase{Method::Radial360, Origin::Bottom, 0.5f, 0.5f},
+                    FillCase{Method::Radial360, Origin::Left, 0.75f, 0.75f},
+                    FillCase{Method::Radial360, Origin::Right, 1.0f, 1.0f},
+                    FillCase{Method::Radial360, Origin::Top, 0.0f, 0.0f}));
+
+TEST(ImageSlices, KeepTheCornersAtTheirBordersAndShrinkThemInASmallRectangle) {
+  UiCanvas canvas;
+  canvas.SetScreenSize({750.0f, 1334.0f});
+  UiObject& object = canvas.root().CreateChild("Button");
+  object.rect().sizeDelta = {300, 90};
+  Image& image = object.Add<Image>();
+  image.SetSprite(FixtureAtlas().Find("common/button_blue"));  // borders 20, 10, 20, 10
+  image.type = Image::Type::Sliced;
+  canvas.Layout();
+  UiDrawList list;
+  canvas.BuildDrawList(list, nullptr);
+  ASSERT_EQ(list.quadCount(), 9u);
+  const Box corner = BoxOfQuad(list, 0);  // lower-left patch, in screen pixels (1 per unit)
+  EXPECT_NEAR(corner.high.x - corner.low.x, 20.0f, 1e-3f);
+  EXPECT_NEAR(corner.high.y - corner.low.y, 10.0f, 1e-3f);
+  EXPECT_NEAR(CoveredArea(list), 300.0f * 90.0f, 0.5f);
+  // Narrower than its two side borders: they shrink in proportion and the middle column goes.
+  object.rect().sizeDelta = {20, 90};
+  canvas.Layout();
+  canvas.BuildDrawList(list, nullptr);
+  EXPECT_EQ(list.quadCount(), 6u);
+  EXPECT_NEAR(CoveredArea(list), 20.0f * 90.0f, 0.5f);
+}
+
+TEST(ImageSize, NativeSizeAndKeptProportions) {
+  UiCanvas canvas;
+  canvas.SetScreenSize({750.0f, 1334.0f});
+  UiObject& object = canvas.root().CreateChild("Icon");
+  Image& image = object.Add<Image>();
+  image.SetSprite(FixtureAtlas().Find("common/button_blue"));
+  image.SetNativeSize();
+  EXPECT_EQ(object.rect().sizeDelta, glm::vec2(96, 48));
+  // Stretched across its parent's width, only the height is the picture's.
+  object.rect().anchorMin = {0.0f, 0.5f};
+  object.rect().anchorMax = {1.0f, 0.5f};
+  image.SetNativeSize();
+  EXPECT_EQ(object.LocalRect().size, glm::vec2(96, 48));
+  object.rect() = RectTransform{};
+  object.rect().sizeDelta = {200, 200};
+  image.preserveAspect = true;
+  canvas.Layout();
+  UiDrawList list;
+  canvas.BuildDrawList(list, nullptr);
+  const Box box = BoxOfQuad(list, 0);
+  EXPECT_NEAR(box.high.x - box.low.x, 200.0f, 1e-3f);
+  EXPECT_NEAR(box.high.y - box.low.y, 100.0f, 1e-3f);
+}
+
+TEST(ButtonLook, PressesTheChildItNamesAndOnlyThat) {
+  UiCanvas canvas;
+  canvas.SetScreenSize({750.0f, 1334.0f});
+  UiObject& area = canvas.root().CreateChild("Area");
+  area.rect().sizeDelta = {400, 400};
+  area.Add<Image>().color = Color(1, 1, 1, 0.5f);
+  Button& button = area.Add<Button>();
+  button.target.SetPath("Face");
+  UiObject& face = area.CreateChild("Face");
+  face.rect().sizeDelta = {100, 100};
+  face.Add<Image>();
+  canvas.Layout();
+  UiDrawList before, pressed;
+  canvas.BuildDrawList(before, nullptr);
+  testing_ui::Finger finger(canvas);
+  finger.Down({150, 150});  // on the area, off the face
+  canvas.BuildDrawList(pressed, nullptr);
+  EXPECT_EQ(BoxOfQuad(pressed, 0).low, BoxOfQuad(before, 0).low);
+  EXPECT_NEAR(BoxOfQuad(pressed, 1).low.y - BoxOfQuad(before, 1).low.y, 3.0f, 1e-3f);
+  EXPECT_LT(pressed.vertices()[4].color[0], 255);  // tinted
+}
+
+}  // namespace
+}  // namespace marivex::ui
