@@ -11,7 +11,7 @@
 
 #include <glm/glm.hpp>
 
-#include "child_process.h"
+#include "app/child_process.h"
 #include "platform/sdl/screenshot.h"
 #include "tests/support/temp_folder.h"
 
