@@ -1,8 +1,9 @@
 #include "run/run_tuning.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+
+#include "platform/core/text_file.h"
 
 namespace marivex {
 namespace {
@@ -162,9 +163,9 @@ void ValidateRunTuning(const RunTuning& tuning, const std::string& source) {
 
 RunTuning LoadRunTuning(const std::filesystem::path& file) {
   const std::string source = file.string();
-  std::ifstream in(file);
-  if (!in) Fail(source, "(file)", "cannot be read");
-  json root = json::parse(in, nullptr, false);
+  std::string text, error;
+  if (!ReadTextFile(file, text, error)) Fail(source, "(file)", error);
+  json root = json::parse(text, nullptr, false);
   if (root.is_discarded() || !root.is_object()) Fail(source, "(file)", "is not a JSON object");
   RunTuning tuning;
   ReadController(root, tuning.controller, source);

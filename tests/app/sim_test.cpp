@@ -95,6 +95,29 @@ TEST_F(SimTest, ContentThatBreaksTheRunIsRefusedWithStatusTwo) {
   EXPECT_NE(outcome.out.find("speedChangeInterval"), std::string::npos) << outcome.out;
 }
 
+// Every file read at start-up, replaced by a folder: the program names it and exits with 2
+// instead of aborting on the failed read.
+TEST_F(SimTest, AContentFileThatIsAFolderIsRefusedNamingIt) {
+  const fs::path content = folder_ / "content";
+  fs::copy(MARIVEX_CONTENT_DIR, content, fs::copy_options::recursive);
+  std::vector<fs::path> files = {content / "scenes" / "main.json"};
+  for (const fs::directory_entry& entry : fs::directory_iterator(content / "AssetsBundle/Data"))
+    files.push_back(entry.path());
+  ASSERT_GE(files.size(), 10u);
+  for (const fs::path& file : files) {
+    SCOPED_TRACE(file.string());
+    const fs::path aside = file.string() + ".aside";
+    fs::rename(file, aside);
+    fs::create_directory(file);
+    const Outcome outcome = Run("--content " + content.string() + " --data-dir " + DataDir("d"));
+    EXPECT_EQ(outcome.status, 2) << outcome.out;
+    EXPECT_NE(outcome.out.find(file.string() + ": "), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find("is a folder"), std::string::npos) << outcome.out;
+    fs::remove(file);
+    fs::rename(aside, file);
+  }
+}
+
 TEST_F(SimTest, TheSameSeedAndFolderReplayTheSameRuns) {
   const Outcome first = Run("--seed 5 --runs 3 --json --data-dir " + DataDir("a"));
   const Outcome second = Run("--seed 5 --runs 3 --json --data-dir " + DataDir("b"));

@@ -399,5 +399,29 @@ TEST_F(FileResourceLoaderTest, BrokenFileGivesNullAndAnErrorNamingItAndWhy) {
   }
 }
 
+// A folder under a resource's name (in the first root) is reported as broken, naming the file,
+// and does not let the generated root answer for it.
+TEST_F(FileResourceLoaderTest, AFolderInPlaceOfAFileIsABrokenResourceNamingIt) {
+  const char* files[] = {"Texture/Dir.png", "Meshes/Dir.obj", "Sounds/Dir.wav",
+                         "Materials/Dir.json", "Prefabs/Dir.json"};
+  for (const char* name : files) {
+    SCOPED_TRACE(name);
+    const std::string file(name);
+    const std::string path = file.substr(0, file.rfind('.'));
+    fs::create_directories(content() / file);
+    errors_.clear();
+    bool loaded = true;
+    if (file.starts_with("Texture/")) loaded = loader_.LoadTexture(path) != nullptr;
+    if (file.starts_with("Meshes/")) loaded = loader_.LoadMesh(path) != nullptr;
+    if (file.starts_with("Sounds/")) loaded = loader_.LoadAudioClip(path) != nullptr;
+    if (file.starts_with("Materials/")) loaded = loader_.LoadMaterial(path) != nullptr;
+    if (file.starts_with("Prefabs/")) loaded = loader_.LoadTemplate(path) != nullptr;
+    EXPECT_FALSE(loaded);
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_NE(errors_[0].find((content() / file).string()), std::string::npos) << errors_[0];
+    EXPECT_NE(errors_[0].find("is a folder"), std::string::npos) << errors_[0];
+  }
+}
+
 }  // namespace
 }  // namespace marivex

@@ -159,7 +159,7 @@ TEST(GameDBLoad, MissingFileIsNamed) {
   fs::remove(content.DataFile("target_scores.json"));
   EXPECT_THAT(LoadError(content.root()),
               AllOf(HasSubstr(content.DataFile("target_scores.json").string()),
-                    HasSubstr("cannot be opened")));
+                    HasSubstr("cannot be read")));
 }
 
 TEST(GameDBLoad, TableWithAFiftyFourthEntryIsRefused) {
@@ -190,7 +190,7 @@ TEST(GameDBLoad, ExitVariantExitsWithStatusTwo) {
   const ContentCopy content;
   fs::remove(content.DataFile("items.json"));
   EXPECT_EXIT(LoadGameDBOrExit(content.root()), ::testing::ExitedWithCode(2),
-              "content error: .*items.json: cannot be opened");
+              "content error: .*items.json: cannot be read");
 }
 
 // ------------------------------------------------------------------ text checks
