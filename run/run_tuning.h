@@ -69,7 +69,8 @@ class TuningError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Throws TuningError naming the file and the field when a value breaks an assumption of the run.
+// Throws TuningError naming the file and the field when a value lies outside its range or breaks
+// an assumption of the run; ValidateRunTuning checks what spans several fields.
 RunTuning LoadRunTuning(const std::filesystem::path& file);
 void ValidateRunTuning(const RunTuning& tuning, const std::string& source);
 

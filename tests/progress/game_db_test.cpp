@@ -123,6 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "record 0 (time 60)", "series5ID", "series 61 of this range is missing"},
         BadContent{"series_beats_time_not_ascending.json", "series_beats.json",
                    "record 1 (time 30)", "time", "must be above the previous row's 60"},
+        BadContent{"series_beats_weight_too_large.json", "series_beats.json", "record 0 (time 60)",
+                   "series2Weight", "must lie from 0 to 10000 (got 2147483647)"},
         BadContent{"series_beats_field_missing.json", "series_beats.json", "record 0",
                    "series5Weight", "missing"},
         BadContent{"target_scores_not_ascending.json", "target_scores.json", "record 1 (id 2)",

@@ -88,6 +88,35 @@ INSTANTIATE_TEST_SUITE_P(
                   "ballMesh"}),
     [](const testing::TestParamInfo<BadTuning>& info) { return info.param.name; });
 
+// Every number of the authored file, pushed far beyond anything the run can hold (or 2^33 past
+// 32 bits, which a narrowing read would wrap to a small value), is refused naming its field.
+TEST(RunTuningTest, EveryNumberFarOutOfRangeIsRefusedNamingItsField) {
+  const json authored = AuthoredTuning();
+  int checked = 0;
+  for (const auto& [section, fields] : authored.items()) {
+    for (const auto& [field, value] : fields.items()) {
+      if (!value.is_number() && !value.is_array()) continue;
+      for (const json& huge : {json(99999999999), json(2000000000), json(-2000000000)}) {
+        SCOPED_TRACE(section + "." + field + " = " + huge.dump());
+        json tuning = authored;
+        tuning[section][field] = value.is_array() ? json::array({huge}) : huge;
+        const fs::path file = WriteTuning(tuning.dump(), "huge");
+        try {
+          LoadRunTuning(file);
+          ADD_FAILURE() << "accepted";
+        } catch (const TuningError& error) {
+          const std::string message = error.what();
+          EXPECT_NE(message.find(file.string()), std::string::npos) << message;
+          EXPECT_NE(message.find(section + "." + field), std::string::npos) << message;
+        }
+        fs::remove(file);
+      }
+      ++checked;
+    }
+  }
+  EXPECT_GE(checked, 20);
+}
+
 TEST(RunTuningTest, AFileThatIsNotTuningIsRefused) {
   for (const char* text : {"", "[1, 2]", "{not json"}) {
     SCOPED_TRACE(text);
