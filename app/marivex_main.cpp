@@ -30,6 +30,7 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include "app/command_line.h"
 #include "platform/core/log.h"
 #include "platform/device/device.h"
 #include "platform/files/file_resource_loader.h"
@@ -118,13 +119,16 @@ struct Options {
 
 std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
   CLI::App app{"Marivex: roll the numbered ball down the road."};
-  app.add_option("--seed", options.seed, "seed of the game's random draws (replays a run)");
+  app.add_option("--seed", options.seed, "seed of the game's random draws (replays a run)")
+      ->check(marivex::command_line::Seed());
   app.add_option("--data-dir", options.dataDir, "folder of the player's progress and screenshots");
   app.add_option("--content", options.content, "folder of the game's authored content");
   app.add_option("--lang", options.lang, "language as a locale (\"ru\", \"zh_CN\", ...)");
   app.add_option("--fixed-dt", options.fixedDt, "seconds per frame instead of the wall clock")
+      ->check(marivex::command_line::FiniteNumber())
       ->check(CLI::Range(0.001f, 0.2f));
-  app.add_option("--script", options.script, "timed input script to play");
+  app.add_option("--script", options.script, "timed input script to play")
+      ->check(CLI::ExistingFile);
   app.add_option("--screenshot", options.screenshot, "PNG of the last frame drawn");
   app.add_option("--frames", options.frames, "frames to play, then stop")
       ->check(CLI::PositiveNumber);
@@ -407,12 +411,15 @@ void DrawOverlay(marivex::GlTextRenderer& text, Session& session, glm::ivec2 win
   }
 }
 
-void SaveScreenshot(const std::filesystem::path& file, glm::ivec2 drawable) {
+// False (and the reason logged) when the picture could not be written.
+bool SaveScreenshot(const std::filesystem::path& file, glm::ivec2 drawable) {
   std::string error;
-  if (marivex::WritePng(file, marivex::ReadFramebuffer(drawable.x, drawable.y), error))
-    marivex::log::Info("Screenshot: " + file.string());
-  else
+  if (!marivex::WritePng(file, marivex::ReadFramebuffer(drawable.x, drawable.y), error)) {
     marivex::log::Error(error);
+    return false;
+  }
+  marivex::log::Info("Screenshot: " + file.string());
+  return true;
 }
 
 // Everything the window needs beside the game, opened in the order that gets a picture up
@@ -512,14 +519,14 @@ class WindowLoop {
         last = Clock::now();  // the game does not see the time the clear frames took
       }
     }
-    if (!options_.screenshot.empty())
-      SaveScreenshot(options_.screenshot, platform_.window->drawableSize());
+    if (!options_.screenshot.empty()) Save(options_.screenshot);
     if (options_.benchFrames > 0) {
       TimeClearFrames(platform_, ClearFramesWanted() - static_cast<int>(bench_.clearFrames.count()),
                       bench_.clearFrames);
       PrintBench(bench_);
     }
-    return 0;
+    // A picture that was asked for and not written is a failed run, not a quiet success.
+    return screenshotFailed_ ? kUsageError : 0;
   }
 
  private:
@@ -544,8 +551,7 @@ class WindowLoop {
     Render();
     HandleKeys(events_.keys);
     HandleKeys(bridge_.keys);
-    for (const std::string& path : bridge_.screenshots)
-      SaveScreenshot(path, platform_.window->drawableSize());
+    for (const std::string& path : bridge_.screenshots) Save(path);
     bridge_.keys.clear();
     bridge_.screenshots.clear();
     platform_.window->Present();
@@ -562,6 +568,10 @@ class WindowLoop {
     bench_.maxTriangles = std::max(bench_.maxTriangles, backend.lastFrame().triangles);
   }
 
+  void Save(const std::filesystem::path& file) {
+    if (!SaveScreenshot(file, platform_.window->drawableSize())) screenshotFailed_ = true;
+  }
+
   void HandleKeys(const std::vector<marivex::HostKey>& keys) {
     for (const marivex::HostKey key : keys) {
       switch (key) {
@@ -569,8 +579,7 @@ class WindowLoop {
           platform_.window->ToggleFullscreen();
           break;
         case marivex::HostKey::Screenshot:
-          SaveScreenshot(marivex::NewScreenshotPath(marivex::device::DataFolder()),
-                         platform_.window->drawableSize());
+          Save(marivex::NewScreenshotPath(marivex::device::DataFolder()));
           break;
         case marivex::HostKey::Escape:
           quit_ = true;
@@ -590,6 +599,7 @@ class WindowLoop {
   marivex::HostEvents events_;
   BenchFigures bench_;
   bool quit_ = false;
+  bool screenshotFailed_ = false;
 };
 
 // The game beside its window: content, resources, the sound's state and the session. All of it

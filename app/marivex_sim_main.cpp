@@ -11,6 +11,7 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include "app/command_line.h"
 #include "platform/device/device.h"
 #include "platform/storage/key_value_store.h"
 #include "progress/game_db.h"
@@ -175,14 +176,17 @@ int Simulate(const SimOptions& options) {
 int main(int argc, char** argv) {
   CLI::App app{"Plays Marivex runs headless with an autopilot and prints what happened."};
   SimOptions options;
-  app.add_option("--seed", options.seed, "seed of the game's random draws");
+  app.add_option("--seed", options.seed, "seed of the game's random draws")
+      ->check(marivex::command_line::Seed());
   app.add_option("--runs", options.runs, "runs to play")->check(CLI::Range(1, 1000000));
   app.add_option("--data-dir", options.dataDir, "folder of the player's progress store");
   app.add_option("--policy", options.policy, "how the autopilot steers")
       ->check(CLI::IsMember({"best", "random"}));
   app.add_option("--mistakes", options.mistakes, "chance of steering for another lane (best)")
+      ->check(marivex::command_line::FiniteNumber())
       ->check(CLI::Range(0.0, 1.0));
   app.add_option("--max-seconds", options.maxSeconds, "run time after which a run is ended")
+      ->check(marivex::command_line::FiniteNumber())
       ->check(CLI::PositiveNumber);
   app.add_flag("--json", options.json, "one JSON object per run, then a summary");
   std::string content;

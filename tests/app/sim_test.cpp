@@ -71,8 +71,11 @@ class SimTest : public testing::Test {
 };
 
 TEST_F(SimTest, OptionsThatMakeNoSenseAreAUsageError) {
-  const char* cases[] = {"--runs 0",         "--runs many", "--policy clever", "--mistakes 1.5",
-                         "--max-seconds -3", "--seed",      "--no-such-flag",  "--mistakes -0.1"};
+  const char* cases[] = {"--runs 0",          "--runs many",       "--policy clever",
+                         "--mistakes 1.5",    "--max-seconds -3",  "--seed",
+                         "--no-such-flag",    "--mistakes -0.1",   "--mistakes nan",
+                         "--max-seconds nan", "--max-seconds inf", "--seed 99999999999999999999999",
+                         "--seed -1",         "--seed 1.5"};
   for (const char* arguments : cases) {
     SCOPED_TRACE(arguments);
     const Outcome outcome = Run(std::string(arguments) + " --data-dir " + DataDir("bad"));
