@@ -31,6 +31,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/command_line.h"
+#include "app/content_check.h"
+#include "app/game_content.h"
 #include "platform/core/log.h"
 #include "platform/device/device.h"
 #include "platform/files/file_resource_loader.h"
@@ -59,6 +61,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using marivex::FallbackResourceLoader;
+using marivex::GameContent;
 using marivex::RunDirector;
 
 // Taken while the program is loaded, before main.
@@ -115,6 +119,7 @@ struct Options {
   bool headless = false;
   bool fullscreen = false;
   int benchFrames = 0;
+  bool checkContent = false;
 };
 
 std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
@@ -137,6 +142,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
   app.add_option("--bench-frames", options.benchFrames,
                  "render N frames of an autopiloted run and print the timings as JSON")
       ->check(CLI::PositiveNumber);
+  app.add_flag("--check-content", options.checkContent,
+               "load every resource of the content and stop at the first broken one (status 2)");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -150,77 +157,18 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
   return std::nullopt;
 }
 
-// Content from files; what no file answers yet comes from the placeholder loader, so a resource
-// still missing from the content shows as a plain cube or a tone instead of stopping the game.
-// A path the files lack is asked of them (and logged) once, not at every placement.
-class FallbackResourceLoader : public marivex::ResourceLoader {
- public:
-  explicit FallbackResourceLoader(std::vector<std::filesystem::path> roots)
-      : files_(std::move(roots)) {}
-
-  marivex::TexturePtr LoadTexture(std::string_view path) override {
-    return Load(path, &marivex::ResourceLoader::LoadTexture);
-  }
-  marivex::MeshPtr LoadMesh(std::string_view path) override {
-    return Load(path, &marivex::ResourceLoader::LoadMesh);
-  }
-  marivex::MaterialPtr LoadMaterial(std::string_view path) override {
-    return Load(path, &marivex::ResourceLoader::LoadMaterial);
-  }
-  std::shared_ptr<const marivex::NodeTemplate> LoadTemplate(std::string_view path) override {
-    return Load(path, &marivex::ResourceLoader::LoadTemplate);
-  }
-  marivex::AudioClipPtr LoadAudioClip(std::string_view path) override {
-    return Load(path, &marivex::ResourceLoader::LoadAudioClip);
-  }
-
- private:
-  template <class Pointer>
-  Pointer Load(std::string_view path, Pointer (marivex::ResourceLoader::*load)(std::string_view)) {
-    const std::string key = std::to_string(typeid(Pointer).hash_code()) + ":" + std::string(path);
-    if (!lacking_.contains(key)) {
-      if (Pointer found = (files_.*load)(path)) return found;
-      lacking_.insert(key);
-    }
-    return (placeholders_.*load)(path);
-  }
-
-  marivex::FileResourceLoader files_;
-  marivex::HeadlessResourceLoader placeholders_;
-  std::set<std::string> lacking_;  // kind and path of what the files do not have
-};
-
-std::vector<std::filesystem::path> ContentRoots() {
-  std::vector<std::filesystem::path> roots = {marivex::ContentRoot()};
-#ifdef MARIVEX_GENERATED_DIR
-  roots.emplace_back(MARIVEX_GENERATED_DIR);
-#endif
-  return roots;
+marivex::ContentOptions ContentOptionsOf(const Options& options) {
+  return {options.dataDir, options.content, options.lang};
 }
 
-// What a game process reads once: the database, the run tuning and the progress store.
-struct GameContent {
-  std::shared_ptr<const marivex::GameDB> db;
-  marivex::RunTuning tuning;
-  std::unique_ptr<marivex::KeyValueStore> store;
-};
-
-std::optional<GameContent> LoadContent(const Options& options) {
-  marivex::device::DeviceSettings settings;
-  settings.dataDirOverride = options.dataDir;
-  settings.languageOverride = options.lang;
-  marivex::device::Configure(settings);
-  if (!options.content.empty()) marivex::SetContentRoot(options.content);
-  GameContent content;
-  content.db = marivex::LoadGameDBOrExit(marivex::ContentRoot());
-  try {
-    content.tuning = marivex::LoadRunTuning(marivex::ContentRoot() / "scenes" / "main.json");
-  } catch (const marivex::TuningError& error) {
-    std::cerr << "marivex: " << error.what() << "\n";
-    return std::nullopt;
-  }
-  content.store = marivex::OpenSqliteStore(marivex::device::DataFolder());
-  return content;
+// Every resource of the content and the generated folder, loaded as the game would load it.
+int CheckContent(const Options& options) {
+  marivex::ConfigureContent(ContentOptionsOf(options));
+  std::optional<marivex::GameContent> content = marivex::LoadAuthoredContent("marivex");
+  if (!content) return kUsageError;
+  if (!marivex::CheckResources(marivex::ContentRoots(), content->tuning, std::cerr))
+    return kUsageError;
+  return 0;
 }
 
 // ------------------------------------------------------------------ the session
@@ -605,7 +553,8 @@ class WindowLoop {
 // The game beside its window: content, resources, the sound's state and the session. All of it
 // is made on a loading thread; the sound device itself opens later, on the window's thread.
 struct LoadedGame {
-  explicit LoadedGame(GameContent loaded) : content(std::move(loaded)), loader(ContentRoots()) {}
+  explicit LoadedGame(GameContent loaded)
+      : content(std::move(loaded)), loader(marivex::ContentRoots()) {}
   GameContent content;
   FallbackResourceLoader loader;
   marivex::SdlAudioSystem audio{marivex::SdlAudioSystem::Opening::Later};
@@ -613,7 +562,7 @@ struct LoadedGame {
 };
 
 std::unique_ptr<LoadedGame> LoadGame(const Options& options) {
-  std::optional<GameContent> content = LoadContent(options);
+  std::optional<GameContent> content = LoadContent(ContentOptionsOf(options), "marivex");
   if (!content) return nullptr;
   auto game = std::make_unique<LoadedGame>(std::move(*content));
   game->session.emplace(game->content, game->loader, game->audio, options.seed);
@@ -642,9 +591,9 @@ int RunHeadless(const Options& options) {
   int status = 0;
   std::optional<marivex::ScriptRunner> script = LoadScript(options.script, status);
   if (status != 0) return status;
-  std::optional<GameContent> content = LoadContent(options);
+  std::optional<GameContent> content = LoadContent(ContentOptionsOf(options), "marivex");
   if (!content) return kUsageError;
-  FallbackResourceLoader loader(ContentRoots());
+  FallbackResourceLoader loader(marivex::ContentRoots());
   marivex::HeadlessAudioSystem audio;
   marivex::HeadlessRenderBackend backend;
   Session session(*content, loader, audio, options.seed);
@@ -689,6 +638,7 @@ bool HasDisplay() {
 int main(int argc, char** argv) {
   Options options;
   if (const std::optional<int> exit = ParseOptions(argc, argv, options)) return *exit;
+  if (options.checkContent) return CheckContent(options);
   if (options.headless) return RunHeadless(options);
   if (!HasDisplay()) {
     if (options.screenshot.empty() && options.benchFrames == 0) {
