@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "progress/game_db.h"
+#include "progress/game_res.h"
 #include "run/run_tuning.h"
 
 namespace marivex {
@@ -17,13 +18,6 @@ class KeyValueStore;
 class PlayerController;
 class SplineController;
 class FXManager;
-
-// A granted shop item and how many of it.
-struct GameRes {
-  GameRes(const DBShopItems& grantedItem, int32_t count) : item(grantedItem), num(count) {}
-  DBShopItems item;
-  int32_t num;
-};
 
 // The clock and throttle of one run: pause state, run clock, the schedule that raises the ball's
 // speed over time, and the restart of a run. It moves nothing itself; the spline controller
@@ -88,6 +82,8 @@ class GameController {
   std::function<void()> reloadScene;
 
  private:
+  void AttachProgress();
+
   static GameController* m_instance;
   KeyValueStore& store_;
   FingerMove* fingerMove_ = nullptr;

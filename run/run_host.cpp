@@ -1,6 +1,7 @@
 #include "run/run_host.h"
 
 #include "platform/audio/audio_system.h"
+#include "platform/gfx/resource_loader.h"
 #include "progress/game_info_controller.h"
 #include "run/effects.h"
 #include "run/game_controller.h"
@@ -22,8 +23,12 @@ RunHost::RunHost(const HostServices& services) : services_(services) {
   SeedGameRandom(services.seed);
   persistentEffects_.SetSimulateParticles(services.simulateParticles);
   GameController::GameDB = services.db;
-  progress_ = std::make_unique<GameInfoController>(*services.store, *services.db, *services.loader);
-  progress_->reloadRunScene = [this] { RequestReload(); };
+  progress_ = std::make_unique<GameInfoController>(
+      *services.store, *services.db, *services.loader, SystemLocalNow,
+      GameInfoController::RemoteParam{},
+      services.loader->LoadMaterial(services.tuning->looks.roadMaterial));
+  // Putting an item to use resets the run state that outlives the world, then replaces it.
+  progress_->reloadRunScene = [this] { Restart(); };
   fx_ = std::make_unique<FXManager>(persistent_, progress_.get());
   fx_->Prewarm(kPooledBrokenEffects, kPooledRewardEffects);
   sound_ =
