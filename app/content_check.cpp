@@ -1,10 +1,13 @@
 #include "app/content_check.h"
 
 #include <algorithm>
+#include <iostream>
 #include <map>
+#include <optional>
 #include <string>
 #include <system_error>
 
+#include "app/game_content.h"
 #include "platform/files/file_resource_loader.h"
 #include "run/run_tuning.h"
 
@@ -131,6 +134,14 @@ bool CheckResources(const std::vector<std::filesystem::path>& roots, const RunTu
   }
   out << "content check: " << checked << " resources load\n";
   return true;
+}
+
+int CheckContent(const ContentOptions& options) {
+  constexpr int kBroken = 2;
+  ConfigureContent(options);
+  std::optional<GameContent> content = LoadAuthoredContent("marivex");
+  if (!content) return kBroken;
+  return CheckResources(ContentRoots(), content->tuning, std::cerr) ? 0 : kBroken;
 }
 
 }  // namespace marivex

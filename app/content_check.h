@@ -6,6 +6,7 @@
 
 namespace marivex {
 
+struct ContentOptions;
 struct RunTuning;
 
 // Loads every resource file under `roots` as its kind (pictures "*.png", meshes "*.obj", sounds
@@ -16,5 +17,9 @@ struct RunTuning;
 // first root that has it.
 bool CheckResources(const std::vector<std::filesystem::path>& roots, const RunTuning& tuning,
                     std::ostream& out);
+
+// `marivex --check-content`: the database, the run tuning and then CheckResources over the
+// content roots; 0 when all of it loads, else 2 with the first broken file named on stderr.
+int CheckContent(const ContentOptions& options);
 
 }  // namespace marivex

@@ -16,7 +16,7 @@
 #include "run/run_director.h"
 #include "run/run_host.h"
 #include "run/run_tuning.h"
-#include "tests/support/counted_new.h"
+#include "support/counted_new.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "platform/gfx/render_list.h"
 #include "platform/sdl/gl_resources.h"
 #include "platform/sdl/gl_shader.h"
-#include "platform/sdl/render_batches.h"
+#include "platform/gfx/render_batches.h"
 
 namespace marivex {
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/font_atlas.h"
+#include "platform/gfx/font_atlas.h"
 
 #include <stb_truetype.h>
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/input_script.h"
+#include "platform/input/input_script.h"
 
 #include <charconv>
 #include <cmath>

@@ -5,11 +5,12 @@
 #include <memory>
 #include <string>
 
+#include "platform/gfx/picture.h"
 #include "platform/sdl/gl_render_backend.h"
 #include "platform/sdl/gl_text_renderer.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_window.h"
-#include "test_scene.h"
+#include "support/test_scene.h"
 
 namespace marivex {
 namespace {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/core/log.h"
-#include "platform/sdl/font_atlas.h"
-#include "platform/sdl/utf8.h"
+#include "platform/core/utf8.h"
+#include "platform/gfx/font_atlas.h"
 
 namespace marivex {
 namespace {

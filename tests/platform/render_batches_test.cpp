@@ -2,9 +2,9 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/sdl/gl_resources.h"
-#include "platform/sdl/render_batches.h"
-#include "test_scene.h"
+#include "platform/gfx/mesh_winding.h"
+#include "platform/gfx/render_batches.h"
+#include "support/test_scene.h"
 
 namespace marivex {
 namespace {

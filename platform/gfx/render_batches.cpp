@@ -1,4 +1,4 @@
-#include "platform/sdl/render_batches.h"
+#include "platform/gfx/render_batches.h"
 
 #include <algorithm>
 #include <functional>
