@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/my_game.h"
 #include "app/script_bridge.h"
 #include "app/stand_in_session.h"
 #include "platform/core/log.h"
@@ -34,10 +35,11 @@ int RunHeadless(const MarivexOptions& options) {
   if (status != 0) return status;
   std::optional<GameContent> content = LoadContent(ContentOptionsOf(options), "marivex");
   if (!content) return kExitUsage;
-  FallbackResourceLoader loader(marivex::ContentRoots());
+  MyGame game(std::move(*content), std::make_unique<FallbackResourceLoader>(ContentRoots()),
+              options.seed);
   marivex::HeadlessAudioSystem audio;
   marivex::HeadlessRenderBackend backend;
-  Session session(*content, loader, audio, options.seed);
+  Session session(game, audio, options.seed);
   marivex::PointerFeed feed(session.host().input());
   ScriptBridge bridge(feed);
   const float seconds = options.fixedDt > 0 ? options.fixedDt : kHeadlessFrameSeconds;

@@ -6,23 +6,22 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
 #include "app/command_line.h"
-#include "platform/device/device.h"
-#include "platform/storage/key_value_store.h"
-#include "progress/game_db.h"
+#include "app/game_content.h"
+#include "app/my_game.h"
+#include "platform/headless/headless_audio_system.h"
+#include "platform/headless/headless_resource_loader.h"
 #include "progress/game_info_controller.h"
 #include "run/autopilot.h"
-#include "run/content_paths.h"
 #include "run/game_controller.h"
-#include "run/headless_game.h"
 #include "run/run_director.h"
 #include "run/run_host.h"
-#include "run/run_tuning.h"
 
 namespace {
 
@@ -41,6 +40,7 @@ struct SimOptions {
   double mistakes = 0.05;
   double maxSeconds = 600;
   bool json = false;
+  std::string content;
 };
 
 struct Totals {
@@ -122,20 +122,13 @@ void PlayRun(marivex::RunHost& host, marivex::RunDirector& director, marivex::Au
 }
 
 int Simulate(const SimOptions& options) {
-  marivex::device::DeviceSettings settings;
-  settings.dataDirOverride = options.dataDir;
-  marivex::device::Configure(settings);
-  const auto db = marivex::LoadGameDBOrExit(marivex::ContentRoot());
-  marivex::RunTuning tuning;
-  try {
-    tuning = marivex::LoadRunTuning(marivex::ContentRoot() / "scenes" / "main.json");
-  } catch (const marivex::TuningError& error) {
-    std::cerr << "marivex-sim: " << error.what() << "\n";
-    return kUsageError;
-  }
-  marivex::HeadlessGame game(db, tuning, marivex::OpenSqliteStore(marivex::device::DataFolder()),
-                             options.seed, /*simulateParticles=*/false);  // nothing is drawn
-  marivex::RunHost& host = game.host();
+  std::optional<marivex::GameContent> content =
+      marivex::LoadContent({options.dataDir, options.content, ""}, "marivex-sim");
+  if (!content) return kUsageError;
+  marivex::MyGame game(std::move(*content), std::make_unique<marivex::HeadlessResourceLoader>(),
+                       options.seed);
+  marivex::HeadlessAudioSystem audio;
+  marivex::RunHost host(game.Services(audio, /*simulateParticles=*/false));  // nothing is drawn
   marivex::RunDirector director(host);
   const auto policy = options.policy == "random" ? marivex::Autopilot::Policy::Random
                                                  : marivex::Autopilot::Policy::Best;
@@ -189,14 +182,12 @@ int main(int argc, char** argv) {
       ->check(marivex::command_line::FiniteNumber())
       ->check(CLI::PositiveNumber);
   app.add_flag("--json", options.json, "one JSON object per run, then a summary");
-  std::string content;
-  app.add_option("--content", content, "folder of the game's content");
+  app.add_option("--content", options.content, "folder of the game's content");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     const int status = app.exit(error);
     return status == 0 ? 0 : kUsageError;
   }
-  if (!content.empty()) marivex::SetContentRoot(content);
   return Simulate(options);
 }

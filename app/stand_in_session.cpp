@@ -8,9 +8,8 @@ constexpr int kRevivesPerRunWhenBenched = 2;
 
 }  // namespace
 
-Session::Session(GameContent& content, ResourceLoader& loader, AudioSystem& audio,
-                 std::uint64_t seed)
-    : host_(Services(content, loader, audio, seed)), director_(host_), seed_(seed) {}
+Session::Session(MyGame& game, AudioSystem& audio, std::uint64_t seed)
+    : host_(game.Services(audio)), director_(host_), seed_(seed) {}
 
 void Session::Frame(float seconds) {
   if (director_.phase() == RunDirector::Phase::GameOver) {
@@ -44,18 +43,6 @@ void Session::Autoplay() {
       break;
   }
   Pilot().Steer();
-}
-
-HostServices Session::Services(GameContent& content, ResourceLoader& loader, AudioSystem& audio,
-                               std::uint64_t seed) {
-  HostServices services;
-  services.store = content.store.get();
-  services.loader = &loader;
-  services.audio = &audio;
-  services.db = content.db.get();
-  services.tuning = &content.tuning;
-  services.seed = seed;
-  return services;
 }
 
 // The autopilot keeps its eye on rows of one run world, so every world gets a fresh one.

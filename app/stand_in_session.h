@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "app/game_content.h"
+#include "app/my_game.h"
 #include "platform/audio/audio_system.h"
 #include "platform/gfx/resource_loader.h"
 #include "run/autopilot.h"
@@ -21,7 +21,7 @@ namespace marivex {
 // the tutorial on); on game over a click revives while lives are left, else pays and restarts.
 class Session {
  public:
-  Session(GameContent& content, ResourceLoader& loader, AudioSystem& audio, std::uint64_t seed);
+  Session(MyGame& game, AudioSystem& audio, std::uint64_t seed);
 
   RunHost& host() { return host_; }
   RunDirector& director() { return director_; }
@@ -32,8 +32,6 @@ class Session {
   void Autoplay();
 
  private:
-  static HostServices Services(GameContent& content, ResourceLoader& loader, AudioSystem& audio,
-                               std::uint64_t seed);
   Autopilot& Pilot();
   void OnTap();
 

@@ -18,7 +18,6 @@ constexpr float kScheduleStep = 0.1f;    // seconds of run time per speed step
 
 }  // namespace
 
-const marivex::GameDB* GameController::GameDB = nullptr;
 GameController* GameController::m_instance = nullptr;
 
 GameController::GameController(KeyValueStore& store, const GameControllerTuning& tuning)

@@ -24,8 +24,6 @@ class FXManager;
 // carries the ball at the speed set here, and pausing nearly stops that controller.
 class GameController {
  public:
-  // The game database of the process, set by start-up before the first run scene.
-  static const marivex::GameDB* GameDB;
   static GameController* Instance() { return m_instance; }
 
   // On creation: reads "IsGuide" and counts this run scene in "PlayeTimes".

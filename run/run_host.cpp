@@ -5,9 +5,7 @@
 #include "progress/game_info_controller.h"
 #include "run/effects.h"
 #include "run/game_controller.h"
-#include "run/game_random.h"
 #include "run/game_sound.h"
-#include "run/series_data.h"
 
 namespace marivex {
 namespace {
@@ -20,9 +18,7 @@ constexpr int kPooledRewardEffects = 32;
 }  // namespace
 
 RunHost::RunHost(const HostServices& services) : services_(services) {
-  SeedGameRandom(services.seed);
   persistentEffects_.SetSimulateParticles(services.simulateParticles);
-  GameController::GameDB = services.db;
   progress_ = std::make_unique<GameInfoController>(
       *services.store, *services.db, *services.loader, SystemLocalNow,
       GameInfoController::RemoteParam{},
@@ -41,10 +37,6 @@ RunHost::~RunHost() {
   sound_.reset();
   fx_.reset();
   progress_.reset();
-  // The series singletons outlive every run world, not the game that made them: they point
-  // into this game's database.
-  SeriesBeatsData::DestroyInstances();
-  GameController::GameDB = nullptr;
 }
 
 void RunHost::LoadWorld() {

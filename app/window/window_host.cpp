@@ -12,6 +12,7 @@
 
 #include "app/bench_timing.h"
 #include "app/headless_host.h"
+#include "app/my_game.h"
 #include "app/script_bridge.h"
 #include "app/stand_in_session.h"
 #include "app/window/stand_in_overlay.h"
@@ -191,23 +192,21 @@ class WindowLoop {
   bool screenshotFailed_ = false;
 };
 
-// The game beside its window: content, resources, the sound's state and the session. All of it
-// is made on a loading thread; the sound device itself opens later, on the window's thread.
+// The game beside its window: the application object, the sound's state and the session. All
+// of it is made on a loading thread; the sound device itself opens later, on the window's thread.
 struct LoadedGame {
-  explicit LoadedGame(GameContent loaded)
-      : content(std::move(loaded)), loader(marivex::ContentRoots()) {}
-  GameContent content;
-  FallbackResourceLoader loader;
+  LoadedGame(GameContent content, std::uint64_t seed)
+      : game(std::move(content), std::make_unique<FallbackResourceLoader>(ContentRoots()), seed),
+        session(game, audio, seed) {}
+  MyGame game;
   marivex::SdlAudioSystem audio{marivex::SdlAudioSystem::Opening::Later};
-  std::optional<Session> session;
+  Session session;
 };
 
 std::unique_ptr<LoadedGame> LoadGame(const MarivexOptions& options) {
   std::optional<GameContent> content = LoadContent(ContentOptionsOf(options), "marivex");
   if (!content) return nullptr;
-  auto game = std::make_unique<LoadedGame>(std::move(*content));
-  game->session.emplace(game->content, game->loader, game->audio, options.seed);
-  return game;
+  return std::make_unique<LoadedGame>(std::move(*content), options.seed);
 }
 
 }  // namespace
@@ -224,7 +223,7 @@ int RunWindow(const MarivexOptions& options) {
   std::unique_ptr<LoadedGame> game = loading.get();
   if (!platform) return kExitNoWindow;
   if (!game) return kExitUsage;
-  WindowLoop loop(options, *platform, *game->session, game->audio);
+  WindowLoop loop(options, *platform, game->session, game->audio);
   return loop.Run(std::move(script));
 }
 

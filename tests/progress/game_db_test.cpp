@@ -16,6 +16,7 @@
 #include "progress/game_db_check.h"
 #include "progress/str_data.h"
 #include "run/game_controller.h"
+#include "run/run_state.h"
 #include "run/run_tuning.h"
 #include "run/series_data.h"
 
@@ -267,11 +268,11 @@ TEST_F(ShippedContent, LoadsAndPassesTheChecks) {
 }
 
 TEST_F(ShippedContent, TutorialRowsFitTheForcedNumbers) {
-  GameController::GameDB = &db();
-  const SeriesData* generator = SeriesBeatsData::GetInstance()->seriesData;
-  const auto forced = generator->guideSeriesNumArr;
-  SeriesBeatsData::DestroyInstances();
-  GameController::GameDB = nullptr;
+  std::array<ForcedNumbers, 11> forced;
+  {
+    const RunState state(db(), 1);
+    forced = SeriesBeatsData::GetInstance()->seriesData->guideSeriesNumArr;
+  }
 
   const DBSeries& tutorial = Tutorial();
   ASSERT_EQ(RowCount(tutorial), 10);
