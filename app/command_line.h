@@ -11,6 +11,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/settings.h"
+
 namespace marivex::command_line {
 
 // A finite decimal number: refuses "nan", "inf" and what does not read as a number at all.
@@ -39,6 +41,20 @@ inline CLI::Validator Seed() {
         return "";
       },
       "UINT64");
+}
+
+// --config-url, --service-url and --ads on|off|fail, over the settings file's values.
+inline void AddSettingsOptions(CLI::App& app, SettingsOverrides& overrides) {
+  app.add_option_function<std::string>(
+      "--config-url", [&overrides](const std::string& url) { overrides.remoteConfigUrl = url; },
+      "URL of the remote parameters (http://, https:// or file://), over settings.json");
+  app.add_option_function<std::string>(
+      "--service-url", [&overrides](const std::string& url) { overrides.serviceUrl = url; },
+      "base URL of the game service, over settings.json");
+  app.add_option_function<std::string>(
+         "--ads", [&overrides](const std::string& mode) { overrides.ads = AdsModeNamed(mode); },
+         "advertisements: on, off, or fail every load")
+      ->check(CLI::IsMember({"on", "off", "fail"}));
 }
 
 }  // namespace marivex::command_line

@@ -139,7 +139,7 @@ bool CheckResources(const std::vector<std::filesystem::path>& roots, const RunTu
 int CheckContent(const ContentOptions& options) {
   constexpr int kBroken = 2;
   ConfigureContent(options);
-  std::optional<GameContent> content = LoadAuthoredContent("marivex");
+  std::optional<GameContent> content = LoadAuthoredContent("marivex", options.settings);
   if (!content) return kBroken;
   return CheckResources(ContentRoots(), content->tuning, std::cerr) ? 0 : kBroken;
 }

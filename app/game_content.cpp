@@ -54,11 +54,16 @@ void ConfigureContent(const ContentOptions& options) {
   if (!options.content.empty()) SetContentRoot(options.content);
 }
 
-std::optional<GameContent> LoadAuthoredContent(const char* program) {
+std::optional<GameContent> LoadAuthoredContent(const char* program,
+                                               const SettingsOverrides& overrides) {
   GameContent content;
   try {
     content.db = LoadGameDB(ContentRoot());
     content.tuning = LoadRunTuning(ContentRoot() / "scenes" / "main.json");
+    content.settings = Overridden(LoadSettings(ContentRoot() / "settings.json"), overrides);
+  } catch (const SettingsError& error) {
+    std::cerr << program << ": " << error.what() << "\n";
+    return std::nullopt;
   } catch (const ContentError& error) {
     std::cerr << program << ": content error: " << error.what() << "\n";
     return std::nullopt;
@@ -71,7 +76,7 @@ std::optional<GameContent> LoadAuthoredContent(const char* program) {
 
 std::optional<GameContent> LoadContent(const ContentOptions& options, const char* program) {
   ConfigureContent(options);
-  std::optional<GameContent> content = LoadAuthoredContent(program);
+  std::optional<GameContent> content = LoadAuthoredContent(program, options.settings);
   if (content) content->store = OpenSqliteStore(device::DataFolder());
   return content;
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/settings.h"
 #include "platform/files/file_resource_loader.h"
 #include "platform/headless/headless_resource_loader.h"
 #include "platform/storage/key_value_store.h"
@@ -22,6 +23,7 @@ struct ContentOptions {
   std::string dataDir;  // empty: the device's data folder
   std::string content;  // empty: the content root found by ContentRoot()
   std::string lang;     // empty: the system's language
+  SettingsOverrides settings;
 };
 
 // The folders resources are read from: the authored content, then what the build generated.
@@ -49,19 +51,23 @@ class FallbackResourceLoader : public ResourceLoader {
   std::set<std::string> lacking_;  // kind and path of what the files do not have
 };
 
-// What a game process reads once at start: the database, the run tuning and the progress store.
+// What a game process reads once at start: the database, the run tuning, the settings and the
+// progress store.
 struct GameContent {
   std::shared_ptr<const GameDB> db;
   RunTuning tuning;
+  Settings settings;
   std::unique_ptr<KeyValueStore> store;
 };
 
 // Points the device and the content root where `options` say.
 void ConfigureContent(const ContentOptions& options);
 
-// The database and the run tuning, or the reason printed to stderr with `program` in front and
-// nothing (the caller exits with status 2).
-std::optional<GameContent> LoadAuthoredContent(const char* program);
+// The database, the run tuning and the settings ("settings.json" of the content root, with
+// `overrides` applied), or the reason printed to stderr with `program` in front and nothing
+// (the caller exits with status 2).
+std::optional<GameContent> LoadAuthoredContent(const char* program,
+                                               const SettingsOverrides& overrides = {});
 
 // ConfigureContent, LoadAuthoredContent and the progress store of the data folder.
 std::optional<GameContent> LoadContent(const ContentOptions& options, const char* program);

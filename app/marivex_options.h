@@ -24,10 +24,11 @@ struct MarivexOptions {
   bool fullscreen = false;
   int benchFrames = 0;
   bool checkContent = false;
+  SettingsOverrides settings;
 };
 
 inline ContentOptions ContentOptionsOf(const MarivexOptions& options) {
-  return {options.dataDir, options.content, options.lang};
+  return {options.dataDir, options.content, options.lang, options.settings};
 }
 
 }  // namespace marivex

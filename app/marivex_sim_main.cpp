@@ -41,6 +41,7 @@ struct SimOptions {
   double maxSeconds = 600;
   bool json = false;
   std::string content;
+  marivex::SettingsOverrides settings;
 };
 
 struct Totals {
@@ -123,7 +124,7 @@ void PlayRun(marivex::RunHost& host, marivex::RunDirector& director, marivex::Au
 
 int Simulate(const SimOptions& options) {
   std::optional<marivex::GameContent> content =
-      marivex::LoadContent({options.dataDir, options.content, ""}, "marivex-sim");
+      marivex::LoadContent({options.dataDir, options.content, "", options.settings}, "marivex-sim");
   if (!content) return kUsageError;
   marivex::MyGame game(std::move(*content), std::make_unique<marivex::HeadlessResourceLoader>(),
                        options.seed);
@@ -182,6 +183,7 @@ int main(int argc, char** argv) {
       ->check(marivex::command_line::FiniteNumber())
       ->check(CLI::PositiveNumber);
   app.add_flag("--json", options.json, "one JSON object per run, then a summary");
+  marivex::command_line::AddSettingsOptions(app, options.settings);
   app.add_option("--content", options.content, "folder of the game's content");
   try {
     app.parse(argc, argv);

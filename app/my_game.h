@@ -27,6 +27,7 @@ class MyGame {
 
   const marivex::GameDB& GameDB() const { return *content_.db; }
   const RunTuning& tuning() const { return content_.tuning; }
+  const Settings& settings() const { return content_.settings; }
   KeyValueStore& store() const { return *content_.store; }
   ResourceLoader& loader() const { return *loader_; }
   RunState& runState() { return runState_; }

@@ -71,11 +71,23 @@ class SimTest : public testing::Test {
 };
 
 TEST_F(SimTest, OptionsThatMakeNoSenseAreAUsageError) {
-  const char* cases[] = {"--runs 0",          "--runs many",       "--policy clever",
-                         "--mistakes 1.5",    "--max-seconds -3",  "--seed",
-                         "--no-such-flag",    "--mistakes -0.1",   "--mistakes nan",
-                         "--max-seconds nan", "--max-seconds inf", "--seed 99999999999999999999999",
-                         "--seed -1",         "--seed 1.5"};
+  const char* cases[] = {"--runs 0",
+                         "--runs many",
+                         "--policy clever",
+                         "--mistakes 1.5",
+                         "--max-seconds -3",
+                         "--seed",
+                         "--no-such-flag",
+                         "--mistakes -0.1",
+                         "--mistakes nan",
+                         "--max-seconds nan",
+                         "--max-seconds inf",
+                         "--seed 99999999999999999999999",
+                         "--seed -1",
+                         "--seed 1.5",
+                         "--ads maybe",
+                         "--config-url ftp://host/p",
+                         "--service-url file:///x"};
   for (const char* arguments : cases) {
     SCOPED_TRACE(arguments);
     const Outcome outcome = Run(std::string(arguments) + " --data-dir " + DataDir("bad"));
@@ -119,6 +131,18 @@ TEST_F(SimTest, AContentFileThatIsAFolderIsRefusedNamingIt) {
     fs::remove(file);
     fs::rename(aside, file);
   }
+}
+
+TEST_F(SimTest, ABadSettingsFileIsRefusedNamingItAndTheField) {
+  const fs::path content = folder_ / "content";
+  fs::copy(MARIVEX_CONTENT_DIR, content, fs::copy_options::recursive);
+  std::ofstream(content / "settings.json") << R"({"ads": {"fill_rate": 2}})";
+  const Outcome outcome = Run("--content " + content.string() + " --data-dir " + DataDir("s"));
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_NE(outcome.out.find((content / "settings.json").string() + ": ads.fill_rate: "),
+            std::string::npos)
+      << outcome.out;
+  EXPECT_FALSE(fs::exists(folder_ / "s" / "progress.db")) << "nothing is touched";
 }
 
 TEST_F(SimTest, TheSameSeedAndFolderReplayTheSameRuns) {
