@@ -160,6 +160,51 @@ void ReadLooks(const json& root, RunLooks& looks, const std::string& source) {
   }
 }
 
+constexpr Bounds kColorChannel{0, 1};
+constexpr Bounds kDirectionComponent{-1, 1};
+constexpr Bounds kFogDistance{0, 100000};  // road units from the camera
+
+void ReadVector(const json& section, const char* field, glm::vec3& out, const Bounds& bounds,
+                const std::string& source) {
+  const std::string where = std::string("RenderLook.") + field;
+  if (!section.contains(field)) return;
+  const json& value = section[field];
+  if (!value.is_array() || value.size() != 3) Fail(source, where, "must be an array of 3 numbers");
+  for (int i = 0; i < 3; ++i) {
+    if (!value[i].is_number()) Fail(source, where, "must be an array of 3 numbers");
+    CheckBounds(value[i].get<double>(), bounds, source, where);
+    out[i] = value[i].get<float>();
+  }
+}
+
+// Every value has a default; the file may give others.
+void ReadRenderLook(const json& root, RenderLook& look, const std::string& source) {
+  const char* name = "RenderLook";
+  if (!root.contains(name)) return;
+  const json& s = Section(root, name, source);
+  ReadVector(s, "horizonColor", look.horizonColor, kColorChannel, source);
+  ReadVector(s, "towardLight", look.towardLight, kDirectionComponent, source);
+  ReadVector(s, "lightColor", look.lightColor, kColorChannel, source);
+  ReadVector(s, "ambientColor", look.ambientColor, kColorChannel, source);
+  if (glm::length(look.towardLight) < 1e-3f)
+    Fail(source, "RenderLook.towardLight", "is no direction");
+  if (s.contains("fogStart")) Read(s, name, "fogStart", look.fogStart, kFogDistance, source);
+  if (s.contains("fogEnd")) Read(s, name, "fogEnd", look.fogEnd, kFogDistance, source);
+  if (look.fogEnd <= look.fogStart) Fail(source, "RenderLook.fogEnd", "must lie beyond fogStart");
+  if (s.contains("pictureProperties")) {
+    const json& names = s["pictureProperties"];
+    if (!names.is_array() || names.empty()) {
+      Fail(source, "RenderLook.pictureProperties", "must be an array of texts");
+    }
+    look.pictureProperties.clear();
+    for (const json& property : names) {
+      if (!property.is_string())
+        Fail(source, "RenderLook.pictureProperties", "must be an array of texts");
+      look.pictureProperties.push_back(property.get<std::string>());
+    }
+  }
+}
+
 void ValidateController(const GameControllerTuning& c, const std::string& source) {
   if (c.speedChangeInterval.size() < c.changeInSpeedInterval.size()) {
     Fail(source, "GameController.speedChangeInterval",
@@ -193,6 +238,7 @@ RunTuning LoadRunTuning(const std::filesystem::path& file) {
   Read(Section(root, "GameSound", source), "GameSound", "audioSources", tuning.audioSources,
        kSoundVoices, source);
   ReadLooks(root, tuning.looks, source);
+  ReadRenderLook(root, tuning.renderLook, source);
   ValidateRunTuning(tuning, source);
   return tuning;
 }

@@ -15,6 +15,7 @@
 #include "app/my_game.h"
 #include "app/script_bridge.h"
 #include "app/stand_in_session.h"
+#include "app/window/render_look.h"
 #include "app/window/stand_in_overlay.h"
 #include "platform/core/log.h"
 #include "platform/device/device.h"
@@ -223,6 +224,7 @@ int RunWindow(const MarivexOptions& options) {
   std::unique_ptr<LoadedGame> game = loading.get();
   if (!platform) return kExitNoWindow;
   if (!game) return kExitUsage;
+  ApplyRenderLook(game->game.tuning().renderLook, platform->backend->settings());
   WindowLoop loop(options, *platform, game->session, game->audio);
   return loop.Run(std::move(script));
 }

@@ -189,10 +189,10 @@ TEST_F(FileResourceLoaderTest, ReadsMaterialWithItsShaderColourTexturesAndFloats
 }
 
 TEST_F(FileResourceLoaderTest, MaterialWithOnlyAShaderDeclaresNoProperties) {
-  Write(content() / "Materials/Plain.json", R"({"shader": "Road"})");
+  Write(content() / "Materials/Plain.json", R"({"shader": "Particle"})");
   const MaterialPtr material = loader_.LoadMaterial("Materials/Plain");
   ASSERT_TRUE(material);
-  EXPECT_EQ(material->shader(), "Road");
+  EXPECT_EQ(material->shader(), "Particle");
   EXPECT_FALSE(material->HasProperty("_Color"));
 }
 

@@ -33,6 +33,10 @@ TEST(RunTuningTest, TheAuthoredTuningLoadsWithTheRunsValues) {
             tuning.controller.changeInSpeedInterval.size());
   EXPECT_GT(tuning.controller.initialVelocity, 0.0f);
   EXPECT_EQ(tuning.looks.roadMaterial, "Materials/Road");
+  const RenderLook defaults;
+  EXPECT_EQ(tuning.renderLook.horizonColor, defaults.horizonColor);
+  EXPECT_EQ(tuning.renderLook.fogEnd, defaults.fogEnd);
+  EXPECT_EQ(tuning.renderLook.pictureProperties, defaults.pictureProperties);
 }
 
 struct BadTuning {
@@ -81,6 +85,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "beatsDic"},
         BadTuning{"NoSoundSource", [](json& t) { t["GameSound"]["audioSources"] = 0; },
                   "audioSources"},
+        BadTuning{"FogEndsBeforeItStarts", [](json& t) { t["RenderLook"]["fogEnd"] = 10; },
+                  "RenderLook.fogEnd"},
+        BadTuning{"NoLightDirection",
+                  [](json& t) {
+                    t["RenderLook"]["towardLight"] = {0, 0, 0};
+                  },
+                  "RenderLook.towardLight"},
         BadTuning{"LookNotAText",
                   [](json& t) {
                     t["Looks"] = {{"ballMesh", 3}};

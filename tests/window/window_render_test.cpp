@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/window/render_look.h"
 #include "platform/gfx/picture.h"
 #include "platform/sdl/gl_render_backend.h"
 #include "platform/sdl/gl_text_renderer.h"
@@ -29,6 +30,8 @@ class WindowRender : public testing::Test {
     ASSERT_NE(window_, nullptr) << error;
     backend_ = GlRenderBackend::Create(error).release();
     ASSERT_NE(backend_, nullptr) << error;
+    // The run scene's look: its fog turns the far road into the horizon.
+    ApplyRenderLook(RenderLook{}, backend_->settings());
   }
   static void TearDownTestSuite() {
     delete backend_;
