@@ -12,6 +12,8 @@
 #include "app/marivex_options.h"
 #include "app/window_host.h"
 #include "platform/core/log.h"
+#include "platform/device/device.h"
+#include "platform/storage/data_folder_lock.h"
 
 namespace {
 
@@ -64,6 +66,10 @@ int main(int argc, char** argv) {
   marivex::MarivexOptions options;
   if (const std::optional<int> exit = ParseOptions(argc, argv, options)) return *exit;
   if (options.checkContent) return marivex::CheckContent(marivex::ContentOptionsOf(options));
+  // The check reads no progress; playing does, and one game at a time owns its data folder.
+  const auto folderLock =
+      marivex::LockDataFolderOrSay(marivex::device::DataFolderFor(options.dataDir), "marivex");
+  if (!folderLock) return marivex::kDataFolderBusyStatus;
   if (options.headless) return marivex::RunHeadless(options);
   if (!HasDisplay()) {
     if (options.screenshot.empty() && options.benchFrames == 0) {

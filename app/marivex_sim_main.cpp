@@ -15,6 +15,8 @@
 #include "app/command_line.h"
 #include "app/game_content.h"
 #include "app/my_game.h"
+#include "platform/device/device.h"
+#include "platform/storage/data_folder_lock.h"
 #include "platform/headless/headless_audio_system.h"
 #include "platform/headless/headless_resource_loader.h"
 #include "progress/game_info_controller.h"
@@ -139,12 +141,15 @@ int Simulate(const SimOptions& options) {
   Totals totals;
   bool timedOut = false;
   int index = 0;
+  // The run's coins are in the store when its line is printed, and the line leaves at once: a
+  // process killed after printing a run has kept that run's coins.
   director.RunFinished.Add([&](const RunFigures& figures) {
     totals.simSeconds += figures.simSeconds;
     if (options.json) {
-      std::cout << RunLine(index, figures, timedOut).dump() << "\n";
+      std::cout << RunLine(index, figures, timedOut).dump() << std::endl;
     } else {
       PrintTableRow(index, figures, timedOut);
+      std::fflush(stdout);
     }
   });
   if (!options.json) PrintTableHeader();
@@ -191,5 +196,8 @@ int main(int argc, char** argv) {
     const int status = app.exit(error);
     return status == 0 ? 0 : kUsageError;
   }
+  const auto folderLock =
+      marivex::LockDataFolderOrSay(marivex::device::DataFolderFor(options.dataDir), "marivex-sim");
+  if (!folderLock) return marivex::kDataFolderBusyStatus;
   return Simulate(options);
 }
