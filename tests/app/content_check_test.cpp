@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include <string>
 
 #include "run/run_tuning.h"
+#include "support/temp_folder.h"
 
 namespace marivex {
 namespace {
@@ -21,12 +21,7 @@ namespace fs = std::filesystem;
 
 class ContentCheckTest : public testing::Test {
  protected:
-  void SetUp() override {
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-    fs::copy(MARIVEX_CONTENT_DIR, content(), fs::copy_options::recursive);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
+  void SetUp() override { fs::copy(MARIVEX_CONTENT_DIR, content(), fs::copy_options::recursive); }
 
   fs::path content() const { return folder_ / "content"; }
   std::vector<fs::path> Roots() const { return {content(), MARIVEX_GENERATED_DIR}; }
@@ -35,9 +30,8 @@ class ContentCheckTest : public testing::Test {
     std::ofstream(content() / file, std::ios::binary) << text;
   }
 
-  const fs::path folder_ =
-      fs::temp_directory_path() / ("marivex-content-check-" + std::to_string(::getpid()) + "-" +
-                                   testing::UnitTest::GetInstance()->current_test_info()->name());
+  const test::TempFolder temp_{"marivex-content-check"};
+  const fs::path& folder_ = temp_.path();
 };
 
 TEST_F(ContentCheckTest, TheShippedContentLoadsWhole) {

@@ -1,13 +1,14 @@
 #include "app/settings.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
+
+#include "support/temp_folder.h"
 
 namespace marivex {
 namespace {
@@ -17,18 +18,14 @@ using nlohmann::json;
 
 class SettingsTest : public testing::Test {
  protected:
-  void SetUp() override { fs::create_directories(folder_); }
-  void TearDown() override { fs::remove_all(folder_); }
-
   fs::path Write(const std::string& text) const {
     const fs::path file = folder_ / "settings.json";
     std::ofstream(file) << text;
     return file;
   }
 
-  const fs::path folder_ =
-      fs::temp_directory_path() / ("marivex-settings-" + std::to_string(::getpid()) + "-" +
-                                   testing::UnitTest::GetInstance()->current_test_info()->name());
+  const test::TempFolder temp_{"marivex-settings"};
+  const fs::path& folder_ = temp_.path();
 };
 
 TEST_F(SettingsTest, TheShippedFileGivesTheDefaults) {

@@ -1,11 +1,12 @@
 #include "platform/core/text_file.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "support/temp_folder.h"
 
 namespace marivex {
 namespace {
@@ -14,14 +15,8 @@ namespace fs = std::filesystem;
 
 class TextFileTest : public testing::Test {
  protected:
-  void SetUp() override {
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
-  const fs::path folder_ =
-      fs::temp_directory_path() / ("marivex-text-file-" + std::to_string(::getpid()));
+  const test::TempFolder temp_{"marivex-text-file"};
+  const fs::path& folder_ = temp_.path();
 };
 
 TEST_F(TextFileTest, ReadsAWholeFileAndAnEmptyOne) {
