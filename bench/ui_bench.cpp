@@ -17,7 +17,7 @@
 #include "platform/ui/tween.h"
 #include "platform/ui/ui_lookup.h"
 #include "platform/ui/ui_system.h"
-#include "tests/support/counted_new.h"
+#include "support/counted_new.h"
 
 namespace {
 

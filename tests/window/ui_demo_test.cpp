@@ -13,7 +13,7 @@
 
 #include "app/child_process.h"
 #include "platform/sdl/screenshot.h"
-#include "tests/support/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace marivex {
 namespace {

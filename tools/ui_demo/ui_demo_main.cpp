@@ -16,7 +16,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/log.h"
 #include "platform/sdl/gl_ui_pass.h"
-#include "platform/sdl/pointer_feed.h"
+#include "platform/input/pointer_feed.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_events.h"
 #include "platform/sdl/sdl_text_input.h"

@@ -2,9 +2,9 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/sdl/gl_resources.h"
-#include "platform/sdl/render_batches.h"
-#include "test_scene.h"
+#include "platform/gfx/mesh_winding.h"
+#include "platform/gfx/render_batches.h"
+#include "support/test_scene.h"
 
 namespace marivex {
 namespace {
@@ -81,13 +81,14 @@ TEST(SceneBatcher, APropertyBlockPictureWinsOverTheMaterials) {
   const Renderer& renderer = *number->Get<Renderer>();
   EXPECT_EQ(ShownBaseTexture(renderer), scene.digits[0]);
 
-  // The road's picture goes into "_Texture" and is preferred over a "_MainTex" beside it.
+  // The properties named first win: a road-like picture in "_Texture" before a "_MainTex".
   Node& road = scene.registry.Create("OtherRoad");
   Renderer& roadRenderer = testing_scene::AddRenderer(road, scene.roadMesh, scene.digits[1]);
   MaterialPropertyBlock block;
   block.SetTexture("_Texture", scene.digits[2]);
   roadRenderer.SetPropertyBlock(block);
-  EXPECT_EQ(ShownBaseTexture(roadRenderer), scene.digits[2]);
+  EXPECT_EQ(ShownBaseTexture(roadRenderer, {"_Texture", "_MainTex"}), scene.digits[2]);
+  EXPECT_EQ(ShownBaseTexture(roadRenderer), scene.digits[1]) << "only what the caller names";
 }
 
 TEST(SceneBatcher, DropsRenderersOutOfViewAndCountsThem) {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/sdl/frame_timing.h"
+#include "platform/core/frame_timing.h"
 
 namespace marivex {
 namespace {

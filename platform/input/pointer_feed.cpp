@@ -1,4 +1,4 @@
-#include "platform/sdl/pointer_feed.h"
+#include "platform/input/pointer_feed.h"
 
 namespace marivex {
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/frame_timing.h"
+#include "platform/core/frame_timing.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,11 @@
-#include "platform/sdl/input_script.h"
+#include "platform/input/input_script.h"
 
 #include <charconv>
 #include <cmath>
 #include <fstream>
 #include <sstream>
+
+#include "platform/core/text_file.h"
 
 namespace marivex {
 
@@ -140,15 +142,13 @@ ScriptParse ParseInputScript(std::string_view text) {
 }
 
 ScriptParse LoadInputScript(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  std::string text, error;
+  if (!ReadTextFile(file, text, error)) {
     ScriptParse parse;
-    parse.error = "the script " + file.string() + " cannot be read";
+    parse.error = "the script " + file.string() + " " + error;
     return parse;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseInputScript(text.str());
+  return ParseInputScript(text);
 }
 
 void ScriptRunner::Step(float frameSeconds, ScriptActions& actions) {

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "platform/sdl/screenshot.h"
+#include "platform/gfx/picture.h"
 
 namespace marivex {
 namespace {

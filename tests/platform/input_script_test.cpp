@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/input_script.h"
+#include "platform/input/input_script.h"
 
 namespace marivex {
 namespace {

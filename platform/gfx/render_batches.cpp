@@ -1,4 +1,4 @@
-#include "platform/sdl/render_batches.h"
+#include "platform/gfx/render_batches.h"
 
 #include <algorithm>
 #include <functional>
@@ -54,9 +54,11 @@ bool IsUnlit(const Material& material) {
   return material.shader() == "Unlit";
 }
 
-TexturePtr ShownBaseTexture(const Renderer& renderer) {
-  if (TexturePtr road = renderer.ShownTexture("_Texture")) return road;
-  return renderer.ShownTexture("_MainTex");
+TexturePtr ShownBaseTexture(const Renderer& renderer, const PictureProperties& properties) {
+  for (const std::string& property : properties) {
+    if (TexturePtr shown = renderer.ShownTexture(property)) return shown;
+  }
+  return nullptr;
 }
 
 void SceneBatcher::Begin(const glm::mat4& viewProjection, glm::vec3 eye, float farthestShown) {
@@ -83,7 +85,7 @@ void SceneBatcher::AddRenderer(const Renderer& renderer, const TranslucencyQuery
     ++culled_;
     return;
   }
-  const TexturePtr texture = ShownBaseTexture(renderer);
+  const TexturePtr texture = ShownBaseTexture(renderer, pictureProperties_);
   const glm::vec4 color = renderer.ShownColor("_Color");
   PendingMesh& pending = pendingMeshes_.emplace_back();
   pending.renderer = &renderer;
@@ -132,7 +134,7 @@ void SceneBatcher::GroupMeshes() {
     if (i == 0 || MeshSortKey(pendingMeshes_[i - 1]) != MeshSortKey(pending)) {
       MeshBatch& batch = meshBatches_.emplace_back();
       batch.mesh = pending.renderer->mesh();
-      batch.texture = ShownBaseTexture(*pending.renderer);
+      batch.texture = ShownBaseTexture(*pending.renderer, pictureProperties_);
       batch.translucent = pending.translucent;
       batch.mirrored = pending.mirrored;
       batch.unlit = pending.unlit;

@@ -5,11 +5,13 @@
 #include <memory>
 #include <string>
 
+#include "app/window/render_look.h"
+#include "platform/gfx/picture.h"
 #include "platform/sdl/gl_render_backend.h"
 #include "platform/sdl/gl_text_renderer.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_window.h"
-#include "test_scene.h"
+#include "support/test_scene.h"
 
 namespace marivex {
 namespace {
@@ -28,6 +30,8 @@ class WindowRender : public testing::Test {
     ASSERT_NE(window_, nullptr) << error;
     backend_ = GlRenderBackend::Create(error).release();
     ASSERT_NE(backend_, nullptr) << error;
+    // The run scene's look: its fog turns the far road into the horizon.
+    ApplyRenderLook(RenderLook{}, backend_->settings());
   }
   static void TearDownTestSuite() {
     delete backend_;

@@ -169,6 +169,37 @@ TEST_F(GameProcess, ABadScriptLineStopsWithItsLineNumber) {
   EXPECT_NE(outcome.err.find("line 2: unknown command 'tapp'"), std::string::npos) << outcome.err;
 }
 
+// A picture the script asks for where none can be written: the error is logged, the pictures
+// that can be written still are, and the run does not end as a success.
+TEST_F(GameProcess, AScreenshotThatCannotBeWrittenFailsTheRun) {
+  std::ofstream(File("a-file")) << "not a folder";
+  const fs::path script =
+      WriteScript("wait 0.1\nscreenshot " + (File("a-file") / "shot.png").string() +
+                  "\nscreenshot " + File("good.png").string() + "\nquit\n");
+  const Outcome outcome = Run("--fixed-dt 0.02 --script " + script.string());
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_NE(outcome.err.find("cannot be written to " + (File("a-file") / "shot.png").string()),
+            std::string::npos)
+      << outcome.err;
+  EXPECT_EQ(ReadPng(File("good.png")).width, 540);
+}
+
+TEST_F(GameProcess, OptionsThatMakeNoSenseAreRefusedWithStatusTwo) {
+  const std::string cases[] = {"--fixed-dt nan",
+                               "--fixed-dt inf",
+                               "--fixed-dt -0.01",
+                               "--seed 99999999999999999999999",
+                               "--seed -1",
+                               "--script " + folder_.string(),
+                               "--script " + File("no-such-script").string()};
+  for (const std::string& arguments : cases) {
+    SCOPED_TRACE(arguments);
+    const Outcome outcome = Run("--headless --frames 2 " + arguments);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_FALSE(outcome.err.empty() && outcome.out.empty()) << "says what is wrong";
+  }
+}
+
 TEST_F(GameProcess, WithoutAnOpenGLWindowItSaysSoAndExitsWithOne) {
   const Outcome outcome = Run("--frames 1", Display::Broken);
   EXPECT_EQ(outcome.status, 1);

@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -26,9 +27,14 @@ class Frustum {
 // Whether a material is drawn without light: its shader is "Unlit".
 bool IsUnlit(const Material& material);
 
-// The picture a renderer is drawn with: the road's "_Texture" when it has one, else "_MainTex"
-// (digits, skins). Null means plain colour.
-TexturePtr ShownBaseTexture(const Renderer& renderer);
+// The texture properties a renderer's picture is read from, in order of preference. Content
+// names its own; "_MainTex" alone unless the game says otherwise.
+using PictureProperties = std::vector<std::string>;
+
+// The picture a renderer is drawn with: the first of `properties` it shows. Null means plain
+// colour.
+TexturePtr ShownBaseTexture(const Renderer& renderer,
+                            const PictureProperties& properties = {"_MainTex"});
 
 // One drawn copy of a mesh.
 struct MeshInstance {
@@ -68,10 +74,14 @@ class SceneBatcher {
   using TranslucencyQuery = std::function<bool(const TexturePtr&)>;
 
   // `eye` is the camera's position; whatever lies wholly farther from it than `farthestShown`
-  // (road units; the fog has turned it into the horizon by then) is dropped like what is out of
+  // (world units; the fog has turned it into the horizon by then) is dropped like what is out of
   // view.
   void Begin(const glm::mat4& viewProjection, glm::vec3 eye = glm::vec3(0.0f),
              float farthestShown = std::numeric_limits<float>::infinity());
+  // Where the pictures of the renderers are read from (ShownBaseTexture).
+  void SetPictureProperties(PictureProperties properties) {
+    pictureProperties_ = std::move(properties);
+  }
   // `isTranslucent` says whether a picture has see-through pixels.
   void Add(const RenderList& list, const TranslucencyQuery& isTranslucent);
   // Sorts and groups; the batches and instances below are ready after this.
@@ -86,6 +96,7 @@ class SceneBatcher {
   int culledRenderers() const { return culled_; }
 
  private:
+  PictureProperties pictureProperties_{"_MainTex"};
   // Sorted by raw addresses; the batch takes shared references from its first member.
   struct PendingMesh {
     const Renderer* renderer;

@@ -7,7 +7,7 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/sdl/pointer_feed.h"
+#include "platform/input/pointer_feed.h"
 
 namespace marivex {
 
