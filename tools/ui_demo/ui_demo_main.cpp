@@ -15,8 +15,8 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/log.h"
-#include "platform/sdl/gl_ui_pass.h"
 #include "platform/input/pointer_feed.h"
+#include "platform/sdl/gl_ui_pass.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_events.h"
 #include "platform/sdl/sdl_text_input.h"
