@@ -1,9 +1,9 @@
 // The UI toolkit's frame, headless: a whole screen with a score that changes every frame, a
 // countdown ring and its number, a breathing button, a scrolled list and a tap every half
-// second. Prints the allocations of the steady frames and the draw list's size, then times the
-// frame's parts.
+// second. Times the frame and its parts, and counts the allocations of the steady frames.
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -134,29 +134,23 @@ void BM_UiDrawListOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_UiDrawListOnly);
 
-// Not a timing: the allocations of 10 s of frames after 10 s of warm-up.
-void ReportAllocationsPerFrame() {
+// The allocations of steady frames: after 10 s of frames, counted over the timed ones (at
+// least 600, 10 s) and reported per frame, with the clicks the taps made.
+void BM_UiSteadyFrameAllocations(benchmark::State& state) {
   BenchScreen& screen = Screen();
   for (int i = 0; i < 600; ++i) screen.Frame();
-  constexpr int kFrames = 600;
   const int clicksBefore = screen.clicks();
   const long before = marivex::testing_support::AllocationCount();
-  for (int i = 0; i < kFrames; ++i) screen.Frame();
+  for (auto _ : state) screen.Frame();
   const long allocations = marivex::testing_support::AllocationCount() - before;
-  std::printf(
-      "{\"frames\": %d, \"allocations\": %ld, \"allocations_per_frame\": %.3f, \"quads\": %zu, "
-      "\"batches\": %zu, \"clicks\": %d}\n",
-      kFrames, allocations, static_cast<double>(allocations) / kFrames, screen.list().quadCount(),
-      screen.list().batches().size(), screen.clicks() - clicksBefore);
+  const auto frames = static_cast<double>(state.iterations());
+  state.counters["allocations_per_frame"] = static_cast<double>(allocations) / frames;
+  state.counters["clicks"] = screen.clicks() - clicksBefore;
+  state.counters["quads"] = static_cast<double>(screen.list().quadCount());
+  state.counters["batches"] = static_cast<double>(screen.list().batches().size());
 }
+BENCHMARK(BM_UiSteadyFrameAllocations)->Iterations(600);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  ReportAllocationsPerFrame();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+BENCHMARK_MAIN();

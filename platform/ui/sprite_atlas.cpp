@@ -45,12 +45,12 @@ bool SpriteAtlas::Load(const std::filesystem::path& folder, bool readPixels, std
     error = pngFile.string() + ": not a picture (" + stbi_failure_reason() + ")";
     return false;
   }
-  rgba_.assign(pixels, pixels + static_cast<std::size_t>(width) * height * 4);
-  stbi_image_free(pixels);
+  rgba_.reset(pixels);
+  rgbaSize_ = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
   if (width != width_ || height != height_) {
     error = pngFile.string() + ": is " + std::to_string(width) + " x " + std::to_string(height) +
             " but atlas.json says " + std::to_string(width_) + " x " + std::to_string(height_);
-    rgba_.clear();
+    ReleasePixels();
     return false;
   }
   return true;
@@ -110,6 +110,10 @@ bool SpriteAtlas::Parse(std::string_view json, std::string_view origin, std::str
     sprites_.emplace(name, std::move(sprite));
   }
   return true;
+}
+
+void SpriteAtlas::FreePixels::operator()(std::uint8_t* pixels) const {
+  stbi_image_free(pixels);
 }
 
 const Sprite* SpriteAtlas::Find(std::string_view name) const {

@@ -246,6 +246,7 @@ int Run(const Options& options) {
     return 2;
   }
   pass.SetAtlas(ui.atlas());
+  ui.ReleaseAtlasPixels();
   SdlTextInput textInput;
   ui.canvas().SetTextInputHost(&textInput);
   PointerInput pointer;
