@@ -1,0 +1,84 @@
+#pragma once
+
+// marivex-service run as a child process on 127.0.0.1 on a free port, for tests that talk to
+// the real program over HTTP.
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace marivex::testing {
+
+class ServiceProcess {
+ public:
+  // Starts the service with `arguments` after "--listen 127.0.0.1:0" and waits for its
+  // "listening on" line.
+  explicit ServiceProcess(const std::vector<std::string>& arguments) {
+    std::vector<std::string> all = {MARIVEX_SERVICE_BIN, "--listen", "127.0.0.1:0"};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : all) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    output_ = fdopen(pipeEnds[0], "r");
+    char line[256];
+    while (pid_ > 0 && output_ && std::fgets(line, sizeof line, output_)) {
+      if (std::sscanf(line, "listening on 127.0.0.1:%d", &port_) == 1) break;
+    }
+  }
+
+  ~ServiceProcess() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (output_) std::fclose(output_);
+  }
+
+  ServiceProcess(const ServiceProcess&) = delete;
+  ServiceProcess& operator=(const ServiceProcess&) = delete;
+
+  int Port() const { return port_; }
+  std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+  // Sends `signal` and returns the exit status (or -signal when killed by one).
+  int Stop(int signal) {
+    if (pid_ <= 0) return -1000;
+    kill(pid_, signal);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+  }
+
+  // The request lines the service wrote since the last call (reads until the pipe closes: call
+  // after Stop).
+  std::string RemainingOutput() {
+    std::string text;
+    char line[512];
+    while (output_ && std::fgets(line, sizeof line, output_)) text += line;
+    return text;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int port_ = 0;
+  FILE* output_ = nullptr;
+};
+
+}  // namespace marivex::testing
