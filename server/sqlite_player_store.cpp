@@ -11,7 +11,10 @@ namespace {
 
 constexpr const char* kSchema = R"(
 PRAGMA journal_mode=WAL;
+-- A commit is in the journal before it returns: it survives the process being killed.
 PRAGMA synchronous=NORMAL;
+PRAGMA cache_size=-65536;
+PRAGMA mmap_size=1073741824;
 CREATE TABLE IF NOT EXISTS player(
   uid INTEGER PRIMARY KEY AUTOINCREMENT,
   user_id TEXT NOT NULL UNIQUE,
@@ -86,12 +89,6 @@ class Statement {
  private:
   sqlite3_stmt* statement_ = nullptr;
 };
-
-std::string TreeReadSql() {
-  std::string sql = "SELECT node, n FROM rank_tree WHERE node IN (?";
-  for (int i = 1; i < 33; ++i) sql += ",?";
-  return sql + ")";
-}
 
 class SqlitePlayerStore final : public PlayerStore, private RankSource {
  public:
@@ -170,6 +167,9 @@ class SqlitePlayerStore final : public PlayerStore, private RankSource {
     }
     ApplyTreeChanges(changes);
     transaction.Commit();
+    // A bulk load leaves a long journal; fold it into the database now rather than in the
+    // middle of the next player's call.
+    sqlite3_exec(db_, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
   }
 
  private:
@@ -232,13 +232,16 @@ class SqlitePlayerStore final : public PlayerStore, private RankSource {
     statements_.treeAdd = make(
         "INSERT INTO rank_tree(node, n) VALUES(?, ?) "
         "ON CONFLICT(node) DO UPDATE SET n = n + excluded.n");
-    statements_.treeRead = make(TreeReadSql());
+    statements_.treeRead =
+        make("SELECT COALESCE(SUM(n), 0) FROM rank_tree WHERE node BETWEEN ? AND ?");
     statements_.top = make(rows + "WHERE neg_best IS NOT NULL ORDER BY neg_best, uid LIMIT ?");
-    statements_.above = make(rows +
-                             "WHERE (neg_best, uid) < (?, ?) ORDER BY neg_best DESC, uid DESC "
-                             "LIMIT ?");
-    statements_.below =
-        make(rows + "WHERE (neg_best, uid) > (?, ?) ORDER BY neg_best, uid LIMIT ?");
+    statements_.above = make(
+        rows +
+        "WHERE neg_best IS NOT NULL AND (neg_best, uid) < (?, ?) ORDER BY neg_best DESC, uid DESC "
+        "LIMIT ?");
+    statements_.below = make(
+        rows +
+        "WHERE neg_best IS NOT NULL AND (neg_best, uid) > (?, ?) ORDER BY neg_best, uid LIMIT ?");
     statements_.row = make(rows + "WHERE uid = ? AND neg_best IS NOT NULL");
     statements_.begin = make("BEGIN IMMEDIATE");
     statements_.commit = make("COMMIT");
@@ -288,15 +291,15 @@ class SqlitePlayerStore final : public PlayerStore, private RankSource {
     if (rows.empty()) return std::nullopt;
     return rows.front();
   }
-  std::map<std::int64_t, std::int64_t> TreeValues(const std::vector<std::int64_t>& nodes) override {
+  std::int64_t CountInRanges(const std::vector<NodeRange>& ranges) override {
     Statement& read = *statements_.treeRead;
-    for (int i = 0; i < 33; ++i) {
-      read.Bind(i + 1, i < static_cast<int>(nodes.size()) ? nodes[i] : std::int64_t{0});
+    std::int64_t count = 0;
+    for (const NodeRange& range : ranges) {
+      read.Bind(1, range.first).Bind(2, range.last);
+      if (read.Step()) count += read.Int(0);
+      read.Reset();
     }
-    std::map<std::int64_t, std::int64_t> values;
-    while (read.Step()) values[read.Int(0)] = read.Int(1);
-    read.Reset();
-    return values;
+    return count;
   }
 
   sqlite3* db_;
