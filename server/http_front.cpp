@@ -1,7 +1,9 @@
 #include "server/http_front.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <mutex>
@@ -13,6 +15,7 @@ struct HttpFront::Impl {
   bool logRequests;
   httplib::Server server;
   std::mutex logMutex;
+  int listenSocket = -1;
 
   void LogLine(const std::string& path, std::int64_t uid, std::int32_t code, double ms) {
     if (!logRequests) return;
@@ -23,9 +26,16 @@ struct HttpFront::Impl {
   }
 };
 
-HttpFront::HttpFront(GameService& service, bool logRequests)
-    : impl_(new Impl{service, logRequests, {}, {}}) {
+HttpFront::HttpFront(GameService& service, bool logRequests, int workerThreads)
+    : impl_(new Impl{service, logRequests, {}, {}, -1}) {
   Impl& impl = *impl_;
+  impl.server.new_task_queue = [workerThreads] {
+    return new httplib::ThreadPool(static_cast<std::size_t>(std::max(1, workerThreads)));
+  };
+  impl.server.set_socket_options([&impl](socket_t socket) {
+    httplib::default_socket_options(socket);
+    impl.listenSocket = socket;
+  });
   impl.server.set_payload_max_length(service.Limits().bodyBytes);
   impl.server.Post(R"(/(.+))", [&impl](const httplib::Request& request,
                                        httplib::Response& response) {
@@ -55,8 +65,12 @@ HttpFront::HttpFront(GameService& service, bool logRequests)
 HttpFront::~HttpFront() = default;
 
 int HttpFront::Bind(const std::string& host, int port) {
-  if (port == 0) return impl_->server.bind_to_any_port(host);
-  return impl_->server.bind_to_port(host, port) ? port : -1;
+  const int bound = port == 0 ? impl_->server.bind_to_any_port(host)
+                              : (impl_->server.bind_to_port(host, port) ? port : -1);
+  // The library listens with a queue of 5 connections; a burst of clients beyond that would wait
+  // a second for the kernel's retry. Listening again on the same socket lengthens the queue.
+  if (bound >= 0 && impl_->listenSocket >= 0) ::listen(impl_->listenSocket, SOMAXCONN);
+  return bound;
 }
 
 bool HttpFront::Run() {
