@@ -177,14 +177,14 @@ int main(int argc, char** argv) {
   const auto folder = std::filesystem::temp_directory_path() / "marivex-load-bench";
   std::filesystem::remove_all(folder);
   {
-    testing::ServiceProcess service({"--data", (folder / "sqlite").string()});
+    test::ServiceProcess service({"--data", (folder / "sqlite").string()});
     if (service.Port() == 0) return 1;
     Run("sqlite", service.Port(), options);
   }
   if (!options.sqliteOnly) {
-    testing::ThrowawayPostgres postgres;
+    test::ThrowawayPostgres postgres;
     if (postgres.Running()) {
-      testing::ServiceProcess service({"--data", (folder / "pg").string(), "--postgres",
+      test::ServiceProcess service({"--data", (folder / "pg").string(), "--postgres",
                                        postgres.Database("load"), "--connections", "16"});
       if (service.Port() == 0) return 1;
       Run("postgres", service.Port(), options);

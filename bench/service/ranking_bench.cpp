@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
   Report("sqlite", sizes, sqlite);
   if (sqliteOnly) return 0;
 
-  testing::ThrowawayPostgres postgres;
+  test::ThrowawayPostgres postgres;
   if (!postgres.Running()) {
     std::printf("postgres   (the throw-away server did not start)\n");
     return 0;

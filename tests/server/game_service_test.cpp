@@ -10,6 +10,7 @@
 #include "server/game_service.h"
 #include "server/player_store.h"
 #include "server/rank_tree.h"
+#include "support/temp_folder.h"
 #include "support/throwaway_postgres.h"
 
 namespace marivex::service {
@@ -18,8 +19,8 @@ namespace {
 using net::JsonParser;
 
 // One PostgreSQL server for the whole program; each test takes a database of its own.
-testing::ThrowawayPostgres& Postgres() {
-  static testing::ThrowawayPostgres server;
+test::ThrowawayPostgres& Postgres() {
+  static test::ThrowawayPostgres server;
   return server;
 }
 
@@ -28,12 +29,9 @@ enum class Backend { Sqlite, Postgres };
 class GameServiceTest : public ::testing::TestWithParam<Backend> {
  protected:
   void SetUp() override {
-    folder_ =
-        std::filesystem::temp_directory_path() /
-        ("marivex-service-test-" + std::to_string(::getpid()) + "-" + std::to_string(++counter_));
-    std::filesystem::remove_all(folder_);
+    ++counter_;
     if (GetParam() == Backend::Sqlite) {
-      store_ = OpenSqlitePlayerStore(folder_);
+      store_ = OpenSqlitePlayerStore(folder_.path());
     } else {
       ASSERT_TRUE(Postgres().Running()) << "the throw-away PostgreSQL server did not start";
       store_ = OpenPostgresPlayerStore(Postgres().Database("t" + std::to_string(counter_)), 2);
@@ -44,7 +42,6 @@ class GameServiceTest : public ::testing::TestWithParam<Backend> {
   void TearDown() override {
     service_.reset();
     store_.reset();
-    std::filesystem::remove_all(folder_);
   }
 
   template <net::Record T>
@@ -81,7 +78,7 @@ class GameServiceTest : public ::testing::TestWithParam<Backend> {
   }
 
   static inline int counter_ = 0;
-  std::filesystem::path folder_;
+  test::TempFolder folder_{"marivex-service-test"};
   std::unique_ptr<PlayerStore> store_;
   std::unique_ptr<GameService> service_;
 };

@@ -16,7 +16,7 @@
 
 extern char** environ;
 
-namespace marivex::testing {
+namespace marivex::test {
 
 class ServiceProcess {
  public:
@@ -95,4 +95,4 @@ class ServiceProcess {
   FILE* output_ = nullptr;
 };
 
-}  // namespace marivex::testing
+}  // namespace marivex::test
