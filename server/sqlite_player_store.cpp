@@ -1,7 +1,9 @@
 #include <sqlite3.h>
 
+#include <condition_variable>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 
 #include "server/player_store.h"
 #include "server/rank_tree.h"
@@ -14,7 +16,6 @@ PRAGMA journal_mode=WAL;
 -- A commit is in the journal before it returns: it survives the process being killed.
 PRAGMA synchronous=NORMAL;
 PRAGMA cache_size=-65536;
-PRAGMA mmap_size=1073741824;
 CREATE TABLE IF NOT EXISTS player(
   uid INTEGER PRIMARY KEY AUTOINCREMENT,
   user_id TEXT NOT NULL UNIQUE,
@@ -92,9 +93,23 @@ class Statement {
 
 class SqlitePlayerStore final : public PlayerStore, private RankSource {
  public:
-  explicit SqlitePlayerStore(const std::filesystem::path& file) : db_(Open(file)) { Prepare(); }
+  explicit SqlitePlayerStore(const std::filesystem::path& file)
+      : db_(Open(file)), checkpointDb_(Open(file)) {
+    Prepare();
+    // Checkpoints run on a thread of their own (below), never inside a player's call.
+    sqlite3_wal_autocheckpoint(db_, 0);
+    sqlite3_wal_hook(db_, &SqlitePlayerStore::JournalGrew, this);
+    checkpointer_ = std::thread([this] { CheckpointWhenAsked(); });
+  }
   ~SqlitePlayerStore() override {
+    {
+      std::lock_guard lock(checkpointMutex_);
+      stopping_ = true;
+    }
+    checkpointWake_.notify_one();
+    checkpointer_.join();
     statements_ = {};
+    sqlite3_close(checkpointDb_);
     sqlite3_close(db_);
   }
 
@@ -302,10 +317,46 @@ class SqlitePlayerStore final : public PlayerStore, private RankSource {
     return count;
   }
 
+  // Once the journal has grown, a connection and a thread of their own fold it into the
+  // database, so that no player's call waits for a checkpoint's writes and its sync. The journal
+  // still holds every commit until then, so nothing acknowledged is lost to a kill.
+  static int JournalGrew(void* self, sqlite3*, const char*, int frames) {
+    auto* store = static_cast<SqlitePlayerStore*>(self);
+    if (frames >= kCheckpointFrames) {
+      {
+        std::lock_guard lock(store->checkpointMutex_);
+        store->checkpointWanted_ = true;
+      }
+      store->checkpointWake_.notify_one();
+    }
+    return SQLITE_OK;
+  }
+
+  void CheckpointWhenAsked() {
+    std::unique_lock lock(checkpointMutex_);
+    while (true) {
+      checkpointWake_.wait(lock, [this] { return stopping_ || checkpointWanted_; });
+      if (stopping_) return;
+      checkpointWanted_ = false;
+      lock.unlock();
+      sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
+                                nullptr);
+      lock.lock();
+    }
+  }
+
+  static constexpr int kCheckpointFrames = 1000;  // journal pages that call for a checkpoint
+
   sqlite3* db_;
+  sqlite3* checkpointDb_;
   // One connection serves every worker thread in turn.
   std::mutex mutex_;
   Statements statements_;
+  std::thread checkpointer_;
+  std::mutex checkpointMutex_;
+  std::condition_variable checkpointWake_;
+  bool checkpointWanted_ = false;
+  bool stopping_ = false;
 };
 
 }  // namespace

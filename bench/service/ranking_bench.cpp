@@ -4,13 +4,16 @@
 //
 //   ranking_bench [--sizes 10000,100000,1000000] [--calls 2000] [--sqlite-only]
 //
-// Bounded: each size stops after `calls` pairs or 30 s, whichever comes first.
+// All sizes are filled first and then measured in interleaved rounds of 100 pairs each, so that
+// a change in the machine's load during the run weighs on every size alike. Bounded: at most
+// `calls` pairs per size and 60 s of measuring per backend.
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -25,16 +28,12 @@ namespace {
 using namespace marivex;
 using Clock = std::chrono::steady_clock;
 
-constexpr double kMaxSecondsPerSize = 30;
+constexpr double kMaxMeasuringSeconds = 60;
+constexpr int kPairsPerRound = 100;
 constexpr std::int32_t kScoreRange = 1000000;  // best scores are drawn from 0 .. 10^6
 
-struct Figures {
-  double p50Ms = 0, p99Ms = 0, fillSeconds = 0;
-  double uploadP99Ms = 0, listP99Ms = 0;
-  int calls = 0;
-};
-
 double Percentile(std::vector<double> values, double fraction) {
+  if (values.empty()) return 0;
   std::sort(values.begin(), values.end());
   return values[static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1))];
 }
@@ -46,74 +45,90 @@ std::string Body(const T& payload, std::int64_t uid, const std::string& secret) 
   return msg.Text();
 }
 
-Figures Measure(service::PlayerStore& store, int players, int calls) {
-  std::mt19937 random(players);
-  Figures figures;
-  const auto fillStart = Clock::now();
-  std::vector<std::pair<std::string, std::int32_t>> ranked;
-  ranked.reserve(players);
-  for (int i = 0; i < players; ++i) {
-    ranked.emplace_back("bench-" + std::to_string(i),
-                        static_cast<std::int32_t>(random() % kScoreRange));
-  }
-  store.Import(ranked);
-  figures.fillSeconds = std::chrono::duration<double>(Clock::now() - fillStart).count();
+double Milliseconds(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double, std::milli>(to - from).count();
+}
 
-  service::GameService game(store, std::string(32, 'k'), {});
-  std::vector<double> ms, uploadMs, listMs;
-  const auto start = Clock::now();
-  for (int i = 0; i < calls; ++i) {
-    if (std::chrono::duration<double>(Clock::now() - start).count() > kMaxSecondsPerSize) break;
-    // Uids are given out in import order, from 1.
-    const std::int64_t uid = 1 + static_cast<std::int64_t>(random() % players);
-    const std::string secret = game.SecretFor(uid);
-    const auto point = static_cast<std::int32_t>(random() % (kScoreRange + kScoreRange / 10));
-    const auto callStart = Clock::now();
-    const auto upload =
-        game.Handle("rank/uploadRank", Body(net::Req_UploadRank{1, point}, uid, secret));
-    const auto uploaded = Clock::now();
-    const auto list = game.Handle("rank/rankList", Body(net::Req_RankList{1}, uid, secret));
-    const auto listed = Clock::now();
-    ms.push_back(std::chrono::duration<double, std::milli>(listed - callStart).count());
-    uploadMs.push_back(std::chrono::duration<double, std::milli>(uploaded - callStart).count());
-    listMs.push_back(std::chrono::duration<double, std::milli>(listed - uploaded).count());
-    if (upload.code != 0 || list.code != 0) {
-      std::fprintf(stderr, "refused: %d %d\n", upload.code, list.code);
-      std::exit(1);
+// One store filled with `players` ranked players, and its samples.
+struct Subject {
+  int players = 0;
+  std::unique_ptr<service::PlayerStore> store;
+  std::unique_ptr<service::GameService> game;
+  std::mt19937 random;
+  double fillSeconds = 0;
+  std::vector<double> pairMs, uploadMs, listMs;
+
+  Subject(int count, std::unique_ptr<service::PlayerStore> filled)
+      : players(count), store(std::move(filled)), random(count) {
+    const auto start = Clock::now();
+    std::vector<std::pair<std::string, std::int32_t>> ranked;
+    ranked.reserve(players);
+    for (int i = 0; i < players; ++i) {
+      ranked.emplace_back("bench-" + std::to_string(i),
+                          static_cast<std::int32_t>(random() % kScoreRange));
+    }
+    store->Import(ranked);
+    fillSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    game = std::make_unique<service::GameService>(*store, std::string(32, 'k'),
+                                                  std::vector<net::DataActivity>{});
+  }
+
+  void Round(int pairs) {
+    for (int i = 0; i < pairs; ++i) {
+      // Uids are given out in import order, from 1.
+      const std::int64_t uid = 1 + static_cast<std::int64_t>(random() % players);
+      const std::string secret = game->SecretFor(uid);
+      const auto point = static_cast<std::int32_t>(random() % (kScoreRange + kScoreRange / 10));
+      const std::string upload = Body(net::Req_UploadRank{1, point}, uid, secret);
+      const std::string list = Body(net::Req_RankList{1}, uid, secret);
+      const auto start = Clock::now();
+      const int uploadCode = game->Handle("rank/uploadRank", upload).code;
+      const auto uploaded = Clock::now();
+      const int listCode = game->Handle("rank/rankList", list).code;
+      const auto listed = Clock::now();
+      if (uploadCode != 0 || listCode != 0) {
+        std::fprintf(stderr, "refused: %d %d\n", uploadCode, listCode);
+        std::exit(1);
+      }
+      pairMs.push_back(Milliseconds(start, listed));
+      uploadMs.push_back(Milliseconds(start, uploaded));
+      listMs.push_back(Milliseconds(uploaded, listed));
     }
   }
-  figures.calls = static_cast<int>(ms.size());
-  figures.p50Ms = Percentile(ms, 0.50);
-  figures.p99Ms = Percentile(ms, 0.99);
-  figures.uploadP99Ms = Percentile(uploadMs, 0.99);
-  figures.listP99Ms = Percentile(listMs, 0.99);
-  return figures;
+};
+
+void Measure(const char* backend, std::vector<std::unique_ptr<Subject>>& subjects, int calls) {
+  const auto start = Clock::now();
+  for (int done = 0; done < calls; done += kPairsPerRound) {
+    if (std::chrono::duration<double>(Clock::now() - start).count() > kMaxMeasuringSeconds) break;
+    for (auto& subject : subjects) subject->Round(std::min(kPairsPerRound, calls - done));
+  }
+  for (const auto& subject : subjects) {
+    std::printf(
+        "%-9s players=%-8d fill=%6.1fs pairs=%-5zu p50=%7.3f ms  p99=%7.3f ms  (upload p99 "
+        "%.3f, ranking p99 %.3f)\n",
+        backend, subject->players, subject->fillSeconds, subject->pairMs.size(),
+        Percentile(subject->pairMs, 0.5), Percentile(subject->pairMs, 0.99),
+        Percentile(subject->uploadMs, 0.99), Percentile(subject->listMs, 0.99));
+  }
+  if (subjects.size() >= 2) {
+    std::printf(
+        "%-9s p99 at %d / p99 at %d = %.2f\n", backend, subjects.back()->players,
+        subjects.front()->players,
+        Percentile(subjects.back()->pairMs, 0.99) / Percentile(subjects.front()->pairMs, 0.99));
+  }
+  std::fflush(stdout);
 }
 
 std::vector<int> ParseSizes(const char* text) {
   std::vector<int> sizes;
   for (const char* p = text; *p;) {
-    sizes.push_back(std::atoi(p));
+    sizes.push_back(std::max(1, std::atoi(p)));
     p = std::strchr(p, ',');
     if (!p) break;
     ++p;
   }
   return sizes;
-}
-
-void Report(const char* backend, const std::vector<int>& sizes, const std::vector<Figures>& all) {
-  for (std::size_t i = 0; i < sizes.size(); ++i) {
-    std::printf(
-        "%-10s players=%-8d fill=%6.1fs pairs=%-5d p50=%7.3f ms  p99=%7.3f ms  (upload p99 %.3f, "
-        "list p99 %.3f)\n",
-        backend, sizes[i], all[i].fillSeconds, all[i].calls, all[i].p50Ms, all[i].p99Ms,
-        all[i].uploadP99Ms, all[i].listP99Ms);
-  }
-  if (all.size() >= 2) {
-    std::printf("%-10s p99 at %d / p99 at %d = %.2f\n", backend, sizes.back(), sizes.front(),
-                all.back().p99Ms / all.front().p99Ms);
-  }
-  std::fflush(stdout);
 }
 
 }  // namespace
@@ -130,31 +145,30 @@ int main(int argc, char** argv) {
   std::printf("UploadRank + RankList of one player (in-process request handling), %d pairs\n",
               calls);
 
-  std::vector<Figures> sqlite;
-  for (int players : sizes) {
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("marivex-ranking-bench-" + std::to_string(players));
-    std::filesystem::remove_all(folder);
-    {
-      auto store = service::OpenSqlitePlayerStore(folder);
-      sqlite.push_back(Measure(*store, players, calls));
+  const auto folder = std::filesystem::temp_directory_path() / "marivex-ranking-bench";
+  std::filesystem::remove_all(folder);
+  {
+    std::vector<std::unique_ptr<Subject>> subjects;
+    for (int players : sizes) {
+      subjects.push_back(std::make_unique<Subject>(
+          players, service::OpenSqlitePlayerStore(folder / std::to_string(players))));
     }
-    std::filesystem::remove_all(folder);
+    Measure("sqlite", subjects, calls);
   }
-  Report("sqlite", sizes, sqlite);
+  std::filesystem::remove_all(folder);
   if (sqliteOnly) return 0;
 
   test::ThrowawayPostgres postgres;
   if (!postgres.Running()) {
-    std::printf("postgres   (the throw-away server did not start)\n");
+    std::printf("postgres  (the throw-away server did not start)\n");
     return 0;
   }
-  std::vector<Figures> pg;
+  std::vector<std::unique_ptr<Subject>> subjects;
   for (int players : sizes) {
-    auto store =
-        service::OpenPostgresPlayerStore(postgres.Database("bench" + std::to_string(players)), 1);
-    pg.push_back(Measure(*store, players, calls));
+    subjects.push_back(std::make_unique<Subject>(
+        players,
+        service::OpenPostgresPlayerStore(postgres.Database("bench" + std::to_string(players)), 1)));
   }
-  Report("postgres", sizes, pg);
+  Measure("postgres", subjects, calls);
   return 0;
 }
