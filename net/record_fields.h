@@ -37,6 +37,9 @@ struct Field {
   const char* name;
   Type Record::*member;
 };
+// Spelled out for compilers without deduction for aggregates (clang before 17).
+template <class Record, class Type>
+Field(const char*, Type Record::*) -> Field<Record, Type>;
 
 template <class T>
 concept Record = requires {

@@ -208,6 +208,9 @@ TEST_P(GameServiceTest, BadBodiesAreRefusedWithACodeAndTheServiceGoesOn) {
     std::int32_t code;
   };
   const std::string longName(17, 'n');
+  // Brackets nested far deeper than any record, within the size limit: refused, not a crash.
+  const std::string deep = R"({"ver":"1.0.5_en","uid":0,"time":7,"sign":"","data":{"x":)" +
+                           std::string(30000, '[') + std::string(30000, ']') + "}}";
   const Case cases[] = {
       {"rank/rankList", "", kMalformed},
       {"rank/rankList", "{\"ver\":\"1.0.5_en\",\"uid\":0,\"time\":7,\"sign\":\"\",\"data\":{\"rank",
@@ -233,6 +236,7 @@ TEST_P(GameServiceTest, BadBodiesAreRefusedWithACodeAndTheServiceGoesOn) {
       {"mail/getAttachment", Body(net::Req_MailRead{3}), kNotServed},
       {"no/such", Body(net::Req{}), kNotServed},
       {"rank/rankList", std::string(service_->Limits().bodyBytes + 1, ' '), kTooLarge},
+      {"rank/rankList", deep, kMalformed},
   };
   for (const Case& c : cases) {
     const net::Resp resp = Call(c.path, c.body);
