@@ -1,18 +1,28 @@
 #include "server/http_front.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <cstdio>
 #include <mutex>
 
 namespace marivex::service {
+namespace {
+
+// Connections that arrive together (many players at once, a load balancer) wait in the kernel's
+// queue instead of having their SYN dropped and retried a second later. The library listens with
+// a queue of 5 and is built with it, so the bound socket is listened on again with this length.
+constexpr int kListenBacklog = 1024;
+
+}  // namespace
 
 struct HttpFront::Impl {
   GameService& service;
   bool logRequests;
   httplib::Server server;
   std::mutex logMutex;
+  socket_t listenSocket = INVALID_SOCKET;
 
   void LogLine(const std::string& path, std::int64_t uid, std::int32_t code, double ms) {
     if (!logRequests) return;
@@ -24,9 +34,16 @@ struct HttpFront::Impl {
 };
 
 HttpFront::HttpFront(GameService& service, bool logRequests)
-    : impl_(new Impl{service, logRequests, {}, {}}) {
+    : impl_(new Impl{service, logRequests, {}, {}, INVALID_SOCKET}) {
   Impl& impl = *impl_;
   impl.server.set_payload_max_length(service.Limits().bodyBytes);
+  // The reply's headers and body go out in separate writes; with Nagle's algorithm the body
+  // waits for the client's delayed ACK, 40 ms on Linux, on every keep-alive request.
+  impl.server.set_tcp_nodelay(true);
+  impl.server.set_socket_options([&impl](socket_t socket) {
+    httplib::default_socket_options(socket);
+    impl.listenSocket = socket;
+  });
   impl.server.Post(R"(/(.+))", [&impl](const httplib::Request& request,
                                        httplib::Response& response) {
     const auto start = std::chrono::steady_clock::now();
@@ -55,8 +72,12 @@ HttpFront::HttpFront(GameService& service, bool logRequests)
 HttpFront::~HttpFront() = default;
 
 int HttpFront::Bind(const std::string& host, int port) {
-  if (port == 0) return impl_->server.bind_to_any_port(host);
-  return impl_->server.bind_to_port(host, port) ? port : -1;
+  const int bound = port == 0 ? impl_->server.bind_to_any_port(host)
+                              : (impl_->server.bind_to_port(host, port) ? port : -1);
+  if (bound >= 0 && impl_->listenSocket != INVALID_SOCKET) {
+    ::listen(impl_->listenSocket, kListenBacklog);
+  }
+  return bound;
 }
 
 bool HttpFront::Run() {

@@ -26,8 +26,8 @@ namespace {
 using namespace marivex;
 
 constexpr std::array<std::string_view, 10> kPaths = {
-    "msg/heartbeat", "role/findByUserId", "role/registry", "role/update",   "rank/rankList",
-    "rank/uploadRank", "activity/list", "/rank/rankList", "friend/list", "no/such/endpoint"};
+    "msg/heartbeat",   "role/findByUserId", "role/registry",  "role/update", "rank/rankList",
+    "rank/uploadRank", "activity/list",     "/rank/rankList", "friend/list", "no/such/endpoint"};
 
 struct Fixture {
   std::filesystem::path folder;
@@ -36,8 +36,8 @@ struct Fixture {
 
   Fixture() {
     const std::filesystem::path shm = "/dev/shm";
-    const auto base = std::filesystem::is_directory(shm) ? shm
-                                                         : std::filesystem::temp_directory_path();
+    const auto base =
+        std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
     folder = base / ("marivex-request-fuzzer-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     store = service::OpenSqlitePlayerStore(folder);
