@@ -53,10 +53,13 @@ const std::vector<NamedStatement>& Statements() {
       {"tree_read", "SELECT node, n FROM rank_tree WHERE node = ANY($1::bigint[])"},
       {"top",
        std::string(kRowColumns) + "WHERE neg_best IS NOT NULL ORDER BY neg_best, uid LIMIT $1"},
+      // Said outright so that the partial ranking index applies whatever the planner proves.
       {"above", std::string(kRowColumns) +
-                    "WHERE (neg_best, uid) < ($1, $2) ORDER BY neg_best DESC, uid DESC LIMIT $3"},
+                    "WHERE neg_best IS NOT NULL AND (neg_best, uid) < ($1, $2) "
+                    "ORDER BY neg_best DESC, uid DESC LIMIT $3"},
       {"below", std::string(kRowColumns) +
-                    "WHERE (neg_best, uid) > ($1, $2) ORDER BY neg_best, uid LIMIT $3"},
+                    "WHERE neg_best IS NOT NULL AND (neg_best, uid) > ($1, $2) "
+                    "ORDER BY neg_best, uid LIMIT $3"},
       {"row", std::string(kRowColumns) + "WHERE uid = $1 AND neg_best IS NOT NULL"},
       {"import",
        "INSERT INTO player(user_id, nickname, face, neg_best) "

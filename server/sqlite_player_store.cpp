@@ -234,11 +234,15 @@ class SqlitePlayerStore final : public PlayerStore, private RankSource {
         "ON CONFLICT(node) DO UPDATE SET n = n + excluded.n");
     statements_.treeRead = make(TreeReadSql());
     statements_.top = make(rows + "WHERE neg_best IS NOT NULL ORDER BY neg_best, uid LIMIT ?");
+    // The rows around a player walk the ranking index from its place. The index covers ranked
+    // players only, and SQLite takes it only when the query says so itself: a comparison of row
+    // values does not imply IS NOT NULL to the planner, which would scan and sort every player.
     statements_.above = make(rows +
-                             "WHERE (neg_best, uid) < (?, ?) ORDER BY neg_best DESC, uid DESC "
-                             "LIMIT ?");
-    statements_.below =
-        make(rows + "WHERE (neg_best, uid) > (?, ?) ORDER BY neg_best, uid LIMIT ?");
+                             "WHERE neg_best IS NOT NULL AND (neg_best, uid) < (?, ?) "
+                             "ORDER BY neg_best DESC, uid DESC LIMIT ?");
+    statements_.below = make(rows +
+                             "WHERE neg_best IS NOT NULL AND (neg_best, uid) > (?, ?) "
+                             "ORDER BY neg_best, uid LIMIT ?");
     statements_.row = make(rows + "WHERE uid = ? AND neg_best IS NOT NULL");
     statements_.begin = make("BEGIN IMMEDIATE");
     statements_.commit = make("COMMIT");
