@@ -1,7 +1,11 @@
 #include <sqlite3.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 
 #include "server/player_store.h"
 #include "server/rank_tree.h"
@@ -12,6 +16,7 @@ namespace {
 constexpr const char* kSchema = R"(
 PRAGMA journal_mode=WAL;
 PRAGMA synchronous=NORMAL;
+PRAGMA wal_autocheckpoint=10000;
 CREATE TABLE IF NOT EXISTS player(
   uid INTEGER PRIMARY KEY AUTOINCREMENT,
   user_id TEXT NOT NULL UNIQUE,
@@ -93,10 +98,61 @@ std::string TreeReadSql() {
   return sql + ")";
 }
 
+// Copies the write-ahead log back into the database on a thread and connection of its own, so
+// that no request waits for it. Left to SQLite, the commit that crosses the log's limit copies
+// every page logged since the last time; a ranking write logs a page per tree node it touches, so
+// with a million players those copies were the slowest one in a hundred requests. SQLite still
+// checkpoints by itself (at 10000 pages) should this thread fall behind.
+class WalCheckpointer {
+ public:
+  explicit WalCheckpointer(const std::filesystem::path& file) {
+    if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+      const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+      sqlite3_close(db_);
+      throw std::runtime_error("cannot open " + file.string() + ": " + message);
+    }
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~WalCheckpointer() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+    sqlite3_close(db_);
+  }
+  WalCheckpointer(const WalCheckpointer&) = delete;
+  WalCheckpointer& operator=(const WalCheckpointer&) = delete;
+
+ private:
+  static constexpr std::chrono::milliseconds kInterval{100};
+
+  void Run() {
+    std::unique_lock lock(mutex_);
+    while (!wake_.wait_for(lock, kInterval, [this] { return stop_; })) {
+      lock.unlock();
+      // Passive: copies what no reader still needs and never blocks a writer.
+      sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      lock.lock();
+    }
+  }
+
+  sqlite3* db_ = nullptr;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool stop_ = false;
+  std::thread thread_;
+};
+
 class SqlitePlayerStore final : public PlayerStore, private RankSource {
  public:
-  explicit SqlitePlayerStore(const std::filesystem::path& file) : db_(Open(file)) { Prepare(); }
+  explicit SqlitePlayerStore(const std::filesystem::path& file)
+      : db_(Open(file)), checkpointer_(std::make_unique<WalCheckpointer>(file)) {
+    Prepare();
+  }
   ~SqlitePlayerStore() override {
+    checkpointer_.reset();
     statements_ = {};
     sqlite3_close(db_);
   }
@@ -304,6 +360,7 @@ class SqlitePlayerStore final : public PlayerStore, private RankSource {
   }
 
   sqlite3* db_;
+  std::unique_ptr<WalCheckpointer> checkpointer_;
   // One connection serves every worker thread in turn.
   std::mutex mutex_;
   Statements statements_;

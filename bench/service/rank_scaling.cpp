@@ -34,57 +34,76 @@ struct Figures {
   double fillSeconds = 0;
 };
 
-// `store` is empty; fills it with `players` ranked players (uids 1..players) and times `pairs`
-// upload + ranking pairs of random players.
-Figures Measure(service::PlayerStore& store, int players, int pairs) {
-  Figures figures;
-  std::mt19937 random(players);
-  std::uniform_int_distribution<std::int32_t> points(0, 10'000'000);
-  std::vector<std::pair<std::string, std::int32_t>> ranked;
-  ranked.reserve(players);
-  for (int i = 0; i < players; ++i)
-    ranked.emplace_back("rank-" + std::to_string(i), points(random));
-  const auto fillStart = Clock::now();
-  store.Import(ranked);
-  figures.fillSeconds = std::chrono::duration<double>(Clock::now() - fillStart).count();
-
-  service::GameService game(store, std::string(32, 'k'), {});
-  std::uniform_int_distribution<std::int64_t> uids(1, players);
-  for (int i = 0; i < pairs; ++i) {
-    const std::int64_t uid = uids(random);
-    const bench::Caller caller{uid, game.SecretFor(uid)};
-    const std::string upload = bench::UploadBody(caller, points(random));
-    const std::string rankList = bench::RankListBody(caller);
-    const auto start = Clock::now();
-    const auto uploaded = game.Handle("rank/uploadRank", upload);
-    const auto listed = game.Handle("rank/rankList", rankList);
-    figures.pair.ms.push_back(
-        std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    if (uploaded.code != service::kOk || listed.code != service::kOk) ++figures.failures;
+// One store of `players` ranked players (uids 1..players) and the service on it.
+class RankedStore {
+ public:
+  RankedStore(std::unique_ptr<service::PlayerStore> store, int players)
+      : store_(std::move(store)),
+        game_(*store_, std::string(32, 'k'), {}),
+        random_(players),
+        uids_(1, players) {
+    std::vector<std::pair<std::string, std::int32_t>> ranked;
+    ranked.reserve(players);
+    for (int i = 0; i < players; ++i) {
+      ranked.emplace_back("rank-" + std::to_string(i), points_(random_));
+    }
+    const auto fillStart = Clock::now();
+    store_->Import(ranked);
+    figures_.fillSeconds = std::chrono::duration<double>(Clock::now() - fillStart).count();
   }
-  return figures;
-}
 
-void Report(const char* backend, const std::vector<int>& sizes,
-            const std::function<Figures(int)>& measureAt) {
+  // Times `pairs` upload + ranking pairs of random players.
+  void Time(int pairs) {
+    for (int i = 0; i < pairs; ++i) {
+      const std::int64_t uid = uids_(random_);
+      const bench::Caller caller{uid, game_.SecretFor(uid)};
+      const std::string upload = bench::UploadBody(caller, points_(random_));
+      const std::string rankList = bench::RankListBody(caller);
+      const auto start = Clock::now();
+      const auto uploaded = game_.Handle("rank/uploadRank", upload);
+      const auto listed = game_.Handle("rank/rankList", rankList);
+      figures_.pair.ms.push_back(
+          std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+      if (uploaded.code != service::kOk || listed.code != service::kOk) ++figures_.failures;
+    }
+  }
+  Figures& Results() { return figures_; }
+
+ private:
+  std::unique_ptr<service::PlayerStore> store_;
+  service::GameService game_;
+  std::mt19937 random_;
+  std::uniform_int_distribution<std::int32_t> points_{0, 10'000'000};
+  std::uniform_int_distribution<std::int64_t> uids_;
+  Figures figures_;
+};
+
+// Fills one store per size, then times the sizes in turns of 100 pairs, so that whatever else the
+// machine does meanwhile falls on every size alike.
+void Report(const char* backend, const std::vector<int>& sizes, int pairs,
+            const std::function<std::unique_ptr<service::PlayerStore>(int)>& open) {
+  std::vector<std::unique_ptr<RankedStore>> stores;
+  for (const int players : sizes)
+    stores.push_back(std::make_unique<RankedStore>(open(players), players));
+  constexpr int kTurn = 100;
+  for (int done = 0; done < pairs; done += kTurn) {
+    for (auto& store : stores) store->Time(std::min(kTurn, pairs - done));
+  }
   std::printf("\n%s: UploadRank + RankList, in process\n", backend);
   std::printf("  %9s %8s %9s %9s %9s %8s\n", "players", "pairs", "p50 ms", "p99 ms", "fill s",
               "failed");
-  double firstP99 = 0;
-  double lastP99 = 0;
-  for (const int players : sizes) {
-    Figures figures = measureAt(players);
-    const double p99 = figures.pair.Quantile(0.99);
-    if (firstP99 == 0) firstP99 = p99;
-    lastP99 = p99;
-    std::printf("  %9d %8zu %9.3f %9.3f %9.1f %8d\n", players, figures.pair.ms.size(),
-                figures.pair.Quantile(0.50), p99, figures.fillSeconds, figures.failures);
-    std::fflush(stdout);
+  std::vector<double> p99s;
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    Figures& figures = stores[i]->Results();
+    p99s.push_back(figures.pair.Quantile(0.99));
+    std::printf("  %9d %8zu %9.3f %9.3f %9.1f %8d\n", sizes[i], figures.pair.ms.size(),
+                figures.pair.Quantile(0.50), p99s.back(), figures.fillSeconds, figures.failures);
   }
   if (sizes.size() > 1) {
     std::printf("  p99 at %d players / p99 at %d players = %.2f\n", sizes.back(), sizes.front(),
-                lastP99 / firstP99);
+                p99s.back() / p99s.front());
   }
+  std::fflush(stdout);
 }
 
 }  // namespace
@@ -102,16 +121,9 @@ int main(int argc, char** argv) {
   const auto base = std::filesystem::temp_directory_path() /
                     ("marivex-rank-scaling-" + std::to_string(::getpid()));
   if (backend == "both" || backend == "sqlite") {
-    Report("SQLite", sizes, [&](int players) {
-      const auto folder = base / std::to_string(players);
-      std::filesystem::remove_all(folder);
-      Figures figures;
-      {
-        auto store = service::OpenSqlitePlayerStore(folder);
-        figures = Measure(*store, players, pairs);
-      }
-      std::filesystem::remove_all(folder);
-      return figures;
+    std::filesystem::remove_all(base);
+    Report("SQLite", sizes, pairs, [&](int players) {
+      return service::OpenSqlitePlayerStore(base / std::to_string(players));
     });
   }
   if (backend == "both" || backend == "postgres") {
@@ -120,10 +132,9 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "the throw-away PostgreSQL server did not start\n");
       return 1;
     }
-    Report("PostgreSQL", sizes, [&](int players) {
-      auto store = service::OpenPostgresPlayerStore(
+    Report("PostgreSQL", sizes, pairs, [&](int players) {
+      return service::OpenPostgresPlayerStore(
           postgres.Database("scaling" + std::to_string(players)), 1);
-      return Measure(*store, players, pairs);
     });
   }
   std::filesystem::remove_all(base);
