@@ -16,7 +16,6 @@ namespace {
 constexpr const char* kSchema = R"(
 PRAGMA journal_mode=WAL;
 PRAGMA synchronous=NORMAL;
-PRAGMA wal_autocheckpoint=10000;
 CREATE TABLE IF NOT EXISTS player(
   uid INTEGER PRIMARY KEY AUTOINCREMENT,
   user_id TEXT NOT NULL UNIQUE,
@@ -98,11 +97,12 @@ std::string TreeReadSql() {
   return sql + ")";
 }
 
-// Copies the write-ahead log back into the database on a thread and connection of its own, so
-// that no request waits for it. Left to SQLite, the commit that crosses the log's limit copies
-// every page logged since the last time; a ranking write logs a page per tree node it touches, so
-// with a million players those copies were the slowest one in a hundred requests. SQLite still
-// checkpoints by itself (at 10000 pages) should this thread fall behind.
+// Copies the write-ahead log back into the database on a thread and connection of its own.
+// SQLite's own checkpoint runs inside the commit that takes the log past 1000 pages and copies all
+// of them there; a ranking write logs a page per tree node it touches, so with a million players
+// those copies were the slowest of the requests. With this thread copying beside the requests,
+// SQLite's checkpoint finds the log mostly copied and only finishes it (and starts it afresh), or
+// finds this thread at work and leaves it.
 class WalCheckpointer {
  public:
   explicit WalCheckpointer(const std::filesystem::path& file) {
@@ -111,6 +111,8 @@ class WalCheckpointer {
       sqlite3_close(db_);
       throw std::runtime_error("cannot open " + file.string() + ": " + message);
     }
+    // A connection reads the file, and so learns that it has a log, only when first used.
+    sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     thread_ = std::thread([this] { Run(); });
   }
   ~WalCheckpointer() {
@@ -126,13 +128,13 @@ class WalCheckpointer {
   WalCheckpointer& operator=(const WalCheckpointer&) = delete;
 
  private:
-  static constexpr std::chrono::milliseconds kInterval{100};
+  static constexpr std::chrono::milliseconds kInterval{10};
 
+  // Passive: copies what no reader still needs and never blocks a writer.
   void Run() {
     std::unique_lock lock(mutex_);
     while (!wake_.wait_for(lock, kInterval, [this] { return stop_; })) {
       lock.unlock();
-      // Passive: copies what no reader still needs and never blocks a writer.
       sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
       lock.lock();
     }

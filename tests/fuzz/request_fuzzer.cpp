@@ -76,8 +76,6 @@ std::string SignedBody(std::string_view body) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   marivex::log::SetSink([](marivex::log::Level, std::string_view) {});
   TheFixture();
-  // Static destruction order is not the fixture's to choose when the fuzzer exits.
-  std::atexit([] { std::filesystem::remove_all(TheFixture().folder); });
   return 0;
 }
 

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <thread>
 
 #include "net/envelope.h"
 #include "net/signature.h"
@@ -301,6 +303,32 @@ INSTANTIATE_TEST_SUITE_P(Stores, GameServiceTest,
                          [](const auto& info) {
                            return info.param == Backend::Sqlite ? "Sqlite" : "Postgres";
                          });
+
+}  // namespace
+}  // namespace marivex::service
+
+namespace marivex::service {
+namespace {
+
+// What the players write reaches the database file itself while the store serves, not only its
+// log: the store copies the log back without waiting for a request to do it.
+TEST(SqliteStore, CopiesItsLogBackWhileServing) {
+  const auto folder =
+      std::filesystem::temp_directory_path() / ("marivex-wal-test-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  {
+    auto store = OpenSqlitePlayerStore(folder);
+    const auto opened = std::filesystem::file_size(folder / "service.db");
+    for (int i = 0; i < 20; ++i) store->Register("device-" + std::to_string(i), "Ann", "0");
+    bool copied = false;
+    for (int wait = 0; wait < 500 && !copied; ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      copied = std::filesystem::file_size(folder / "service.db") > opened;
+    }
+    EXPECT_TRUE(copied);
+  }
+  std::filesystem::remove_all(folder);
+}
 
 }  // namespace
 }  // namespace marivex::service
