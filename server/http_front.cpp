@@ -3,26 +3,19 @@
 #include <httplib.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <mutex>
 
 namespace marivex::service {
-namespace {
-
-// Connections that arrive together (many players at once, a load balancer) wait in the kernel's
-// queue instead of having their SYN dropped and retried a second later. The library listens with
-// a queue of 5 and is built with it, so the bound socket is listened on again with this length.
-constexpr int kListenBacklog = 1024;
-
-}  // namespace
 
 struct HttpFront::Impl {
   GameService& service;
   bool logRequests;
   httplib::Server server;
   std::mutex logMutex;
-  socket_t listenSocket = INVALID_SOCKET;
+  int listenSocket = -1;
 
   void LogLine(const std::string& path, std::int64_t uid, std::int32_t code, double ms) {
     if (!logRequests) return;
@@ -33,17 +26,20 @@ struct HttpFront::Impl {
   }
 };
 
-HttpFront::HttpFront(GameService& service, bool logRequests)
-    : impl_(new Impl{service, logRequests, {}, {}, INVALID_SOCKET}) {
+HttpFront::HttpFront(GameService& service, bool logRequests, int workerThreads)
+    : impl_(new Impl{service, logRequests, {}, {}, -1}) {
   Impl& impl = *impl_;
-  impl.server.set_payload_max_length(service.Limits().bodyBytes);
-  // The reply's headers and body go out in separate writes; with Nagle's algorithm the body
-  // waits for the client's delayed ACK, 40 ms on Linux, on every keep-alive request.
-  impl.server.set_tcp_nodelay(true);
+  impl.server.new_task_queue = [workerThreads] {
+    return new httplib::ThreadPool(static_cast<std::size_t>(std::max(1, workerThreads)));
+  };
   impl.server.set_socket_options([&impl](socket_t socket) {
     httplib::default_socket_options(socket);
     impl.listenSocket = socket;
   });
+  impl.server.set_payload_max_length(service.Limits().bodyBytes);
+  // The reply's headers and body go out in separate writes; with Nagle's algorithm the body
+  // waits for the client's delayed ACK, 40 ms on Linux, on every keep-alive request.
+  impl.server.set_tcp_nodelay(true);
   impl.server.Post(R"(/(.+))", [&impl](const httplib::Request& request,
                                        httplib::Response& response) {
     const auto start = std::chrono::steady_clock::now();
@@ -74,9 +70,9 @@ HttpFront::~HttpFront() = default;
 int HttpFront::Bind(const std::string& host, int port) {
   const int bound = port == 0 ? impl_->server.bind_to_any_port(host)
                               : (impl_->server.bind_to_port(host, port) ? port : -1);
-  if (bound >= 0 && impl_->listenSocket != INVALID_SOCKET) {
-    ::listen(impl_->listenSocket, kListenBacklog);
-  }
+  // The library listens with a queue of 5 connections; a burst of clients beyond that would wait
+  // a second for the kernel's retry. Listening again on the same socket lengthens the queue.
+  if (bound >= 0 && impl_->listenSocket >= 0) ::listen(impl_->listenSocket, SOMAXCONN);
   return bound;
 }
 

@@ -11,8 +11,10 @@ namespace marivex::service {
 
 class HttpFront {
  public:
-  // `logRequests`: one line per request on standard output.
-  HttpFront(GameService& service, bool logRequests);
+  // `logRequests`: one line per request on standard output. `workerThreads`: connections
+  // served at once (each kept-alive connection holds one while it lasts).
+  HttpFront(GameService& service, bool logRequests, int workerThreads = kDefaultWorkerThreads);
+  static constexpr int kDefaultWorkerThreads = 64;
   ~HttpFront();
 
   // Binds to host:port (port 0 picks a free port) and returns the port, or -1.

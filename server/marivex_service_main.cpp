@@ -65,6 +65,7 @@ int main(int argc, char** argv) {
   std::string keyFile;
   std::string activities;
   int connections = 8;
+  int threads = service::HttpFront::kDefaultWorkerThreads;
   bool quiet = false;
   app.add_option("--data", dataFolder, "folder of the SQLite database and the generated key")
       ->capture_default_str();
@@ -81,6 +82,7 @@ int main(int argc, char** argv) {
                  "file holding the service key (64 hex digits); else MARIVEX_SERVICE_KEY, else "
                  "DATA/service.key, made on first start");
   app.add_option("--activities", activities, "JSON file of the activity list to serve");
+  app.add_option("--threads", threads, "connections served at once")->capture_default_str();
   app.add_flag("--quiet", quiet, "no line per request");
   CLI11_PARSE(app, argc, argv);
 
@@ -107,7 +109,7 @@ int main(int argc, char** argv) {
         postgres.empty() ? service::OpenSqlitePlayerStore(dataFolder)
                          : service::OpenPostgresPlayerStore(postgres, connections);
     service::GameService game(*store, key, LoadActivities(activities));
-    service::HttpFront front(game, !quiet);
+    service::HttpFront front(game, !quiet, threads);
     const int bound = front.Bind(host, listenPort);
     if (bound < 0) {
       std::cerr << "marivex-service: cannot listen on " << host << ":" << listenPort << "\n";

@@ -64,8 +64,8 @@ class PlayerStore {
   virtual void Import(const std::vector<std::pair<std::string, std::int32_t>>& ranked) = 0;
 };
 
-// The store in "<folder>/service.db" (WAL journal, synchronous writes at each commit, so an
-// acknowledged write survives the process being killed).
+// The store in "<folder>/service.db" (WAL journal: a write is in the journal before the call
+// returns, so an acknowledged write survives the process being killed).
 std::unique_ptr<PlayerStore> OpenSqlitePlayerStore(const std::filesystem::path& folder);
 
 // The store in a PostgreSQL database (a libpq connection string); holds `connections`

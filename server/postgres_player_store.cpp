@@ -50,16 +50,15 @@ const std::vector<NamedStatement>& Statements() {
       {"tree_add",
        "INSERT INTO rank_tree(node, n) SELECT * FROM unnest($1::bigint[], $2::bigint[]) "
        "ON CONFLICT (node) DO UPDATE SET n = rank_tree.n + excluded.n"},
-      {"tree_read", "SELECT node, n FROM rank_tree WHERE node = ANY($1::bigint[])"},
+      {"tree_read",
+       "SELECT COALESCE(SUM(t.n), 0)::bigint FROM unnest($1::bigint[], $2::bigint[]) AS r(lo, hi) "
+       "JOIN rank_tree t ON t.node BETWEEN r.lo AND r.hi"},
       {"top",
        std::string(kRowColumns) + "WHERE neg_best IS NOT NULL ORDER BY neg_best, uid LIMIT $1"},
-      // Said outright so that the partial ranking index applies whatever the planner proves.
-      {"above", std::string(kRowColumns) +
-                    "WHERE neg_best IS NOT NULL AND (neg_best, uid) < ($1, $2) "
-                    "ORDER BY neg_best DESC, uid DESC LIMIT $3"},
-      {"below", std::string(kRowColumns) +
-                    "WHERE neg_best IS NOT NULL AND (neg_best, uid) > ($1, $2) "
-                    "ORDER BY neg_best, uid LIMIT $3"},
+      {"above", std::string(kRowColumns) + "WHERE neg_best IS NOT NULL AND (neg_best, uid) < ($1, "
+                                           "$2) ORDER BY neg_best DESC, uid DESC LIMIT $3"},
+      {"below", std::string(kRowColumns) + "WHERE neg_best IS NOT NULL AND (neg_best, uid) > ($1, "
+                                           "$2) ORDER BY neg_best, uid LIMIT $3"},
       {"row", std::string(kRowColumns) + "WHERE uid = $1 AND neg_best IS NOT NULL"},
       {"import",
        "INSERT INTO player(user_id, nickname, face, neg_best) "
@@ -178,13 +177,14 @@ class PostgresRankSource final : public RankSource {
     if (rows.empty()) return std::nullopt;
     return rows.front();
   }
-  std::map<std::int64_t, std::int64_t> TreeValues(const std::vector<std::int64_t>& nodes) override {
-    const Result result = RunPrepared(conn_, "tree_read", {IntArray(nodes)});
-    std::map<std::int64_t, std::int64_t> values;
-    for (int row = 0; row < PQntuples(result.get()); ++row) {
-      values[Int(result, row, 0)] = Int(result, row, 1);
+  std::int64_t CountInRanges(const std::vector<NodeRange>& ranges) override {
+    std::vector<std::int64_t> firsts, lasts;
+    for (const NodeRange& range : ranges) {
+      firsts.push_back(range.first);
+      lasts.push_back(range.last);
     }
-    return values;
+    const Result result = RunPrepared(conn_, "tree_read", {IntArray(firsts), IntArray(lasts)});
+    return Int(result, 0, 0);
   }
 
  private:
@@ -292,6 +292,9 @@ class PostgresPlayerStore final : public PlayerStore {
       ApplyTreeChanges(lease.conn, changes);
       Run(lease.conn, "COMMIT");
     }
+    // The planner's picture of the tables after a bulk load, so the ranking uses its indexes.
+    Run(lease.conn, "ANALYZE player");
+    Run(lease.conn, "ANALYZE rank_tree");
   }
 
  private:

@@ -4,31 +4,29 @@
 
 namespace marivex::service {
 
+std::int64_t RankTreeNode(int level, std::int32_t score) {
+  return (std::int64_t{level} << 32) | (std::int64_t{score} >> (kRankTreeFanBits * level));
+}
+
 void AddScoreToTree(std::int32_t score, std::int64_t delta,
                     std::map<std::int64_t, std::int64_t>& changes) {
-  for (std::int64_t node = std::int64_t{score} + 1; node <= kRankTreeSize; node += node & -node) {
-    changes[node] += delta;
+  for (int level = 0; level < kRankTreeLevels; ++level) {
+    changes[RankTreeNode(level, score)] += delta;
   }
 }
 
-std::vector<std::int64_t> NodesForRank(std::int32_t score) {
-  std::vector<std::int64_t> nodes;
-  for (std::int64_t node = std::int64_t{score} + 1; node > 0; node -= node & -node) {
-    nodes.push_back(node);
+std::vector<NodeRange> RangesAbove(std::int32_t score) {
+  constexpr std::int64_t kLastChild = (std::int64_t{1} << kRankTreeFanBits) - 1;
+  std::vector<NodeRange> ranges;
+  for (int level = 0; level < kRankTreeLevels; ++level) {
+    const std::int64_t node = std::int64_t{score} >> (kRankTreeFanBits * level);
+    const std::int64_t lastSibling = node | kLastChild;
+    if (node < lastSibling) {
+      const std::int64_t base = std::int64_t{level} << 32;
+      ranges.push_back({base | (node + 1), base | lastSibling});
+    }
   }
-  nodes.push_back(kRankTreeRoot);
-  return nodes;
-}
-
-std::int32_t RankFromNodes(const std::vector<std::int64_t>& nodes,
-                           const std::map<std::int64_t, std::int64_t>& values) {
-  auto value = [&](std::int64_t node) {
-    const auto found = values.find(node);
-    return found == values.end() ? std::int64_t{0} : found->second;
-  };
-  std::int64_t atOrBelow = 0;
-  for (std::size_t i = 0; i + 1 < nodes.size(); ++i) atOrBelow += value(nodes[i]);
-  return static_cast<std::int32_t>(1 + value(kRankTreeRoot) - atOrBelow);
+  return ranges;
 }
 
 RankView AssembleRanking(RankSource& source, std::int64_t uid, int topCount, int around) {
@@ -47,14 +45,27 @@ RankView AssembleRanking(RankSource& source, std::int64_t uid, int topCount, int
   view.my.push_back(*self);
   for (RankedRow& row : source.RowsBelow(self->point, uid, around)) view.my.push_back(row);
 
-  std::map<std::int32_t, std::int32_t> rankOfScore;
-  for (RankedRow& row : view.my) {
-    auto found = rankOfScore.find(row.point);
-    if (found == rankOfScore.end()) {
-      const std::vector<std::int64_t> nodes = NodesForRank(row.point);
-      found = rankOfScore.emplace(row.point, RankFromNodes(nodes, source.TreeValues(nodes))).first;
+  // The rows are neighbours in ranking order. The first score's rank, and the next score's
+  // (players of the first score may sit above the window), come from the tree; every later
+  // score's players all lie inside the window, so its rank follows by counting rows.
+  int treeQueries = 0;
+  std::int32_t groupRank = 0;
+  std::int32_t groupSize = 0;
+  for (std::size_t i = 0; i < view.my.size(); ++i) {
+    RankedRow& row = view.my[i];
+    if (i > 0 && row.point == view.my[i - 1].point) {
+      row.rank = groupRank;
+      ++groupSize;
+      continue;
     }
-    row.rank = found->second;
+    if (treeQueries < 2) {
+      groupRank = static_cast<std::int32_t>(1 + source.CountInRanges(RangesAbove(row.point)));
+      ++treeQueries;
+    } else {
+      groupRank += groupSize;
+    }
+    groupSize = 1;
+    row.rank = groupRank;
   }
   return view;
 }

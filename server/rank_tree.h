@@ -1,34 +1,40 @@
 #pragma once
 
-// The world ranking's counts: a Fenwick tree over score values kept in a table of nodes. A
-// player's rank is 1 + the number of players above its score, which the tree answers from at most
-// 32 nodes whatever the number of players, where a COUNT(*) over an index would read every
-// player above. A change of best score touches at most 62 nodes.
+// The world ranking's counts: a tree of player counts over score values with 64 children per
+// node, kept as rows of one table. Level 0 counts the players at each score, level 1 those in
+// each run of 64 scores, and so on up to level 5. The players above a score are the counts of
+// the siblings to its right at every level: at most 6 ranges of at most 63 neighbouring rows,
+// whatever the number of players, where a COUNT(*) over an index reads every player above. A
+// change of best score writes 6 rows for the old score and 6 for the new. Siblings have
+// neighbouring keys, so both touch few pages of the table.
 
 #include <cstdint>
-#include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "server/player_store.h"
 
 namespace marivex::service {
 
-// Scores 0 .. 2^31 - 1 sit at nodes 1 .. 2^31; the last node holds the count of all players.
-constexpr std::int64_t kRankTreeSize = std::int64_t{1} << 31;
-constexpr std::int64_t kRankTreeRoot = kRankTreeSize;
+constexpr int kRankTreeLevels = 6;   // 64^6 > 2^31 scores
+constexpr int kRankTreeFanBits = 6;  // 64 children per node
 
-// Adds `delta` players at `score` to the node changes in `changes` (kept sorted by node so that
-// concurrent writers take row locks in the same order).
+// The row key of the node at `level` that holds `score`.
+std::int64_t RankTreeNode(int level, std::int32_t score);
+
+// Adds `delta` players at `score` to the node changes in `changes` (sorted by node, so that
+// concurrent writers lock rows in the same order).
 void AddScoreToTree(std::int32_t score, std::int64_t delta,
                     std::map<std::int64_t, std::int64_t>& changes);
 
-// The nodes whose sum counts the players at or below `score`, followed by the root.
-std::vector<std::int64_t> NodesForRank(std::int32_t score);
+struct NodeRange {
+  std::int64_t first;
+  std::int64_t last;  // inclusive
+};
 
-// 1 + (root - sum of the other nodes) from the node values NodesForRank asked for.
-std::int32_t RankFromNodes(const std::vector<std::int64_t>& nodes,
-                           const std::map<std::int64_t, std::int64_t>& values);
+// The node ranges whose counts add up to the players with a score above `score`.
+std::vector<NodeRange> RangesAbove(std::int32_t score);
 
 // The reads one ranking answer needs, all inside one consistent view of the store.
 class RankSource {
@@ -39,8 +45,8 @@ class RankSource {
   virtual std::vector<RankedRow> RowsAbove(std::int32_t score, std::int64_t uid, int limit) = 0;
   virtual std::vector<RankedRow> RowsBelow(std::int32_t score, std::int64_t uid, int limit) = 0;
   virtual std::optional<RankedRow> Row(std::int64_t uid) = 0;
-  virtual std::map<std::int64_t, std::int64_t> TreeValues(
-      const std::vector<std::int64_t>& nodes) = 0;
+  // The sum of the counts of the tree's nodes in `ranges`.
+  virtual std::int64_t CountInRanges(const std::vector<NodeRange>& ranges) = 0;
 };
 
 // Builds the answer: the top rows ranked by position (ties share the rank of the first), the

@@ -1,8 +1,6 @@
 #include <sqlite3.h>
 
-#include <chrono>
 #include <condition_variable>
-#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -15,7 +13,9 @@ namespace {
 
 constexpr const char* kSchema = R"(
 PRAGMA journal_mode=WAL;
+-- A commit is in the journal before it returns: it survives the process being killed.
 PRAGMA synchronous=NORMAL;
+PRAGMA cache_size=-65536;
 CREATE TABLE IF NOT EXISTS player(
   uid INTEGER PRIMARY KEY AUTOINCREMENT,
   user_id TEXT NOT NULL UNIQUE,
@@ -91,71 +91,25 @@ class Statement {
   sqlite3_stmt* statement_ = nullptr;
 };
 
-std::string TreeReadSql() {
-  std::string sql = "SELECT node, n FROM rank_tree WHERE node IN (?";
-  for (int i = 1; i < 33; ++i) sql += ",?";
-  return sql + ")";
-}
-
-// Copies the write-ahead log back into the database on a thread and connection of its own.
-// SQLite's own checkpoint runs inside the commit that takes the log past 1000 pages and copies all
-// of them there; a ranking write logs a page per tree node it touches, so with a million players
-// those copies were the slowest of the requests. With this thread copying beside the requests,
-// SQLite's checkpoint finds the log mostly copied and only finishes it (and starts it afresh), or
-// finds this thread at work and leaves it.
-class WalCheckpointer {
- public:
-  explicit WalCheckpointer(const std::filesystem::path& file) {
-    if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-      const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
-      sqlite3_close(db_);
-      throw std::runtime_error("cannot open " + file.string() + ": " + message);
-    }
-    // A connection reads the file, and so learns that it has a log, only when first used.
-    sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-    thread_ = std::thread([this] { Run(); });
-  }
-  ~WalCheckpointer() {
-    {
-      std::lock_guard lock(mutex_);
-      stop_ = true;
-    }
-    wake_.notify_all();
-    thread_.join();
-    sqlite3_close(db_);
-  }
-  WalCheckpointer(const WalCheckpointer&) = delete;
-  WalCheckpointer& operator=(const WalCheckpointer&) = delete;
-
- private:
-  static constexpr std::chrono::milliseconds kInterval{10};
-
-  // Passive: copies what no reader still needs and never blocks a writer.
-  void Run() {
-    std::unique_lock lock(mutex_);
-    while (!wake_.wait_for(lock, kInterval, [this] { return stop_; })) {
-      lock.unlock();
-      sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-      lock.lock();
-    }
-  }
-
-  sqlite3* db_ = nullptr;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  bool stop_ = false;
-  std::thread thread_;
-};
-
 class SqlitePlayerStore final : public PlayerStore, private RankSource {
  public:
   explicit SqlitePlayerStore(const std::filesystem::path& file)
-      : db_(Open(file)), checkpointer_(std::make_unique<WalCheckpointer>(file)) {
+      : db_(Open(file)), checkpointDb_(Open(file)) {
     Prepare();
+    // Checkpoints run on a thread of their own (below), never inside a player's call.
+    sqlite3_wal_autocheckpoint(db_, 0);
+    sqlite3_wal_hook(db_, &SqlitePlayerStore::JournalGrew, this);
+    checkpointer_ = std::thread([this] { CheckpointWhenAsked(); });
   }
   ~SqlitePlayerStore() override {
-    checkpointer_.reset();
+    {
+      std::lock_guard lock(checkpointMutex_);
+      stopping_ = true;
+    }
+    checkpointWake_.notify_one();
+    checkpointer_.join();
     statements_ = {};
+    sqlite3_close(checkpointDb_);
     sqlite3_close(db_);
   }
 
@@ -228,6 +182,9 @@ class SqlitePlayerStore final : public PlayerStore, private RankSource {
     }
     ApplyTreeChanges(changes);
     transaction.Commit();
+    // A bulk load leaves a long journal; fold it into the database now rather than in the
+    // middle of the next player's call.
+    sqlite3_exec(db_, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
   }
 
  private:
@@ -290,17 +247,16 @@ class SqlitePlayerStore final : public PlayerStore, private RankSource {
     statements_.treeAdd = make(
         "INSERT INTO rank_tree(node, n) VALUES(?, ?) "
         "ON CONFLICT(node) DO UPDATE SET n = n + excluded.n");
-    statements_.treeRead = make(TreeReadSql());
+    statements_.treeRead =
+        make("SELECT COALESCE(SUM(n), 0) FROM rank_tree WHERE node BETWEEN ? AND ?");
     statements_.top = make(rows + "WHERE neg_best IS NOT NULL ORDER BY neg_best, uid LIMIT ?");
-    // The rows around a player walk the ranking index from its place. The index covers ranked
-    // players only, and SQLite takes it only when the query says so itself: a comparison of row
-    // values does not imply IS NOT NULL to the planner, which would scan and sort every player.
-    statements_.above = make(rows +
-                             "WHERE neg_best IS NOT NULL AND (neg_best, uid) < (?, ?) "
-                             "ORDER BY neg_best DESC, uid DESC LIMIT ?");
-    statements_.below = make(rows +
-                             "WHERE neg_best IS NOT NULL AND (neg_best, uid) > (?, ?) "
-                             "ORDER BY neg_best, uid LIMIT ?");
+    statements_.above = make(
+        rows +
+        "WHERE neg_best IS NOT NULL AND (neg_best, uid) < (?, ?) ORDER BY neg_best DESC, uid DESC "
+        "LIMIT ?");
+    statements_.below = make(
+        rows +
+        "WHERE neg_best IS NOT NULL AND (neg_best, uid) > (?, ?) ORDER BY neg_best, uid LIMIT ?");
     statements_.row = make(rows + "WHERE uid = ? AND neg_best IS NOT NULL");
     statements_.begin = make("BEGIN IMMEDIATE");
     statements_.commit = make("COMMIT");
@@ -350,22 +306,65 @@ class SqlitePlayerStore final : public PlayerStore, private RankSource {
     if (rows.empty()) return std::nullopt;
     return rows.front();
   }
-  std::map<std::int64_t, std::int64_t> TreeValues(const std::vector<std::int64_t>& nodes) override {
+  std::int64_t CountInRanges(const std::vector<NodeRange>& ranges) override {
     Statement& read = *statements_.treeRead;
-    for (int i = 0; i < 33; ++i) {
-      read.Bind(i + 1, i < static_cast<int>(nodes.size()) ? nodes[i] : std::int64_t{0});
+    std::int64_t count = 0;
+    for (const NodeRange& range : ranges) {
+      read.Bind(1, range.first).Bind(2, range.last);
+      if (read.Step()) count += read.Int(0);
+      read.Reset();
     }
-    std::map<std::int64_t, std::int64_t> values;
-    while (read.Step()) values[read.Int(0)] = read.Int(1);
-    read.Reset();
-    return values;
+    return count;
   }
 
+  // Once the journal has grown, a connection and a thread of their own fold it into the
+  // database, so that no player's call waits for a checkpoint's writes and its sync. The journal
+  // still holds every commit until then, so nothing acknowledged is lost to a kill.
+  static int JournalGrew(void* self, sqlite3* db, const char*, int frames) {
+    auto* store = static_cast<SqlitePlayerStore*>(self);
+    if (frames >= kLongestJournal) {
+      // The thread copies while writes go on, so under a steady stream of them it never reaches
+      // the journal's end, and only a copy that does lets the next write start it afresh: without
+      // this the journal grew by a gigabyte a minute. The thread has copied most of it; this call
+      // copies the rest.
+      sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
+    if (frames >= kCheckpointFrames) {
+      {
+        std::lock_guard lock(store->checkpointMutex_);
+        store->checkpointWanted_ = true;
+      }
+      store->checkpointWake_.notify_one();
+    }
+    return SQLITE_OK;
+  }
+
+  void CheckpointWhenAsked() {
+    std::unique_lock lock(checkpointMutex_);
+    while (true) {
+      checkpointWake_.wait(lock, [this] { return stopping_ || checkpointWanted_; });
+      if (stopping_) return;
+      checkpointWanted_ = false;
+      lock.unlock();
+      sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
+                                nullptr);
+      lock.lock();
+    }
+  }
+
+  static constexpr int kCheckpointFrames = 1000;  // journal pages that call for a checkpoint
+  static constexpr int kLongestJournal = 10 * kCheckpointFrames;  // pages a call copies beyond
+
   sqlite3* db_;
-  std::unique_ptr<WalCheckpointer> checkpointer_;
+  sqlite3* checkpointDb_;
   // One connection serves every worker thread in turn.
   std::mutex mutex_;
   Statements statements_;
+  std::thread checkpointer_;
+  std::mutex checkpointMutex_;
+  std::condition_variable checkpointWake_;
+  bool checkpointWanted_ = false;
+  bool stopping_ = false;
 };
 
 }  // namespace

@@ -62,9 +62,9 @@ class Client {
   using Id = std::uint64_t;
 
   // Transfers beyond `maxConnectionsPerHost` to one host wait for a connection to come free and
-  // reuse it, as browsers do: a burst of requests then neither floods a server's accept queue
-  // nor pays a handshake each.
-  static constexpr long kDefaultConnectionsPerHost = 8;
+  // reuse it: a burst of requests then pays no handshake each, and stays within small accept
+  // queues (5 connections in some servers), where a dropped connect costs a 1 s retry.
+  static constexpr long kDefaultConnectionsPerHost = 4;
 
   explicit Client(Limits defaults = {}, long maxConnectionsPerHost = kDefaultConnectionsPerHost);
   // Abandons transfers still running; their completions are not called.

@@ -8,22 +8,10 @@
 #include "net/game_info_manager.h"
 #include "net/net_engine_manager.h"
 #include "support/service_process.h"
+#include "support/temp_folder.h"
 
 namespace marivex::net {
 namespace {
-
-class TempFolder {
- public:
-  TempFolder() {
-    char pattern[] = "/tmp/marivex-net-XXXXXX";
-    path_ = mkdtemp(pattern);
-  }
-  ~TempFolder() { std::filesystem::remove_all(path_); }
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // One answer to one call.
 struct Answer {
@@ -49,8 +37,8 @@ struct Answer {
 class ServiceClientTest : public ::testing::Test {
  protected:
   ServiceClientTest()
-      : service_({"--data", (data_.Path() / "service").string()}),
-        client_(std::make_unique<Client>(service_.BaseUrl(), data_.Path() / "client")) {}
+      : service_({"--data", (data_.path() / "service").string()}),
+        client_(std::make_unique<Client>(service_.BaseUrl(), data_.path() / "client")) {}
 
   Answer Wait(const std::function<void(Answer&)>& call) {
     Answer answer;
@@ -86,16 +74,16 @@ class ServiceClientTest : public ::testing::Test {
   // A fresh launch of the game on the same data folder.
   void Relaunch() {
     client_.reset();
-    client_ = std::make_unique<Client>(service_.BaseUrl(), data_.Path() / "client");
+    client_ = std::make_unique<Client>(service_.BaseUrl(), data_.path() / "client");
   }
 
-  TempFolder data_;
-  testing::ServiceProcess service_;
+  test::TempFolder data_;
+  test::ServiceProcess service_;
   std::unique_ptr<Client> client_;
 };
 
 TEST_F(ServiceClientTest, RegistrationThenRankingThenAnUploadMovesTheRank) {
-  LogLines log;
+  test::LogCapture log;
   const PlayerInfo rival = Register("rival-device", "Rival");
   ASSERT_TRUE(Upload(500));
   client_->players.SetSelfInfo(PlayerInfo{});
@@ -125,12 +113,12 @@ TEST_F(ServiceClientTest, RegistrationThenRankingThenAnUploadMovesTheRank) {
   EXPECT_EQ(world.my[1].rank, 2);
 
   // The secret never reaches the log, and it is kept owner-only.
-  EXPECT_FALSE(log.Contains(client_->players.Secret()));
-  EXPECT_TRUE(log.Contains("\"secret\":\"(hidden)\""));
+  EXPECT_FALSE(Logged(log, client_->players.Secret()));
+  EXPECT_TRUE(Logged(log, "\"secret\":\"(hidden)\""));
   struct stat info {};
   ASSERT_EQ(stat(client_->players.SecretFile().c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600);
-  ASSERT_EQ(stat((data_.Path() / "client").c_str(), &info), 0);
+  ASSERT_EQ(stat((data_.path() / "client").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0700);
   // Each successful reply reset the service clock to the service's time.
   const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -212,8 +200,8 @@ TEST_F(ServiceClientTest, RefusedBodiesGetTheirCodeAndTheServiceGoesOn) {
 
 TEST(MessagerWire, SendsTheEnvelopeExactlyAndWithoutTheIndicator) {
   CaptureServer server;
-  TempFolder folder;
-  Client client(server.BaseUrl(), folder.Path());
+  test::TempFolder folder;
+  Client client(server.BaseUrl(), folder.path());
   client.messager.millisecondNow = [] { return std::int64_t{123}; };
   int indicatorChanges = 0;
   client.loading.onLoadingShown.Add([&](bool) { ++indicatorChanges; });
@@ -252,34 +240,35 @@ TEST(MessagerWire, SendsTheEnvelopeExactlyAndWithoutTheIndicator) {
 }
 
 TEST(MessagerWire, RetriesOnceThreeSecondsOfGameTimeAfterARefusedConnection) {
-  TempFolder folder;
-  Client client("http://127.0.0.1:" + std::to_string(RefusingPort()) + "/", folder.Path());
-  LogLines log;
+  test::TempFolder folder;
+  Client client("http://127.0.0.1:" + std::to_string(test::ClosedLoopbackPort()) + "/",
+                folder.path());
+  test::LogCapture log;
   std::vector<std::string> unreachable;
   client.messager.onUnreachable.Add([&](const std::string& url) { unreachable.push_back(url); });
   Answer answer;
   client.messager.RankList(1, true, answer.Ok(), answer.Fail());
 
-  ASSERT_TRUE(client.RunUntil([&] { return log.Count("retry 1") == 1; }));
+  ASSERT_TRUE(client.RunUntil([&] { return CountLines(log, "retry 1") == 1; }));
   const float failedAt = client.loop.clock().time;
   EXPECT_TRUE(client.loading.NoHide());  // the indicator stays up while the retry waits
-  ASSERT_TRUE(client.RunUntil([&] { return log.Count("GetNetGameMsg url : ") == 2; }));
+  ASSERT_TRUE(client.RunUntil([&] { return CountLines(log, "GetNetGameMsg url : ") == 2; }));
   const float retriedAt = client.loop.clock().time;
   EXPECT_GE(retriedAt - failedAt, Messager::kRetryDelaySeconds - 0.001f);
   EXPECT_LE(retriedAt - failedAt, Messager::kRetryDelaySeconds + 2 * Client::kFrameSeconds);
 
   ASSERT_TRUE(client.RunUntil([&] { return !unreachable.empty(); }));
   for (int i = 0; i < 400; ++i) client.Frame();  // no third try, no callback
-  EXPECT_EQ(log.Count("GetNetGameMsg url : "), 2);
-  EXPECT_EQ(log.Count("Error downloading: "), 2);
-  EXPECT_EQ(log.Count("retry "), 1);
-  EXPECT_EQ(log.Count("Time Used : "), 2);
+  EXPECT_EQ(CountLines(log, "GetNetGameMsg url : "), 2);
+  EXPECT_EQ(CountLines(log, "Error downloading: "), 2);
+  EXPECT_EQ(CountLines(log, "retry "), 1);
+  EXPECT_EQ(CountLines(log, "Time Used : "), 2);
   EXPECT_FALSE(answer.Arrived());
   EXPECT_FALSE(client.loading.NoHide());
   EXPECT_EQ(unreachable, std::vector<std::string>{"rank/rankList"});
   // Both tries sent the same bytes.
   std::vector<std::string> sent;
-  for (const std::string& line : log.lines) {
+  for (const std::string& line : log.infos) {
     if (line.rfind("GetNetGameMsg url : ", 0) == 0) sent.push_back(line);
   }
   ASSERT_EQ(sent.size(), 2u);
@@ -287,22 +276,23 @@ TEST(MessagerWire, RetriesOnceThreeSecondsOfGameTimeAfterARefusedConnection) {
 }
 
 TEST(MessagerWire, ARegistrationIsNotSentTwice) {
-  TempFolder folder;
-  Client client("http://127.0.0.1:" + std::to_string(RefusingPort()) + "/", folder.Path());
-  LogLines log;
+  test::TempFolder folder;
+  Client client("http://127.0.0.1:" + std::to_string(test::ClosedLoopbackPort()) + "/",
+                folder.path());
+  test::LogCapture log;
   bool unreachable = false;
   client.messager.onUnreachable.Add([&](const std::string&) { unreachable = true; });
   client.messager.RoleRegistry("d", "Ann", "0", nullptr, nullptr);
   ASSERT_TRUE(client.RunUntil([&] { return unreachable; }));
   for (int i = 0; i < 300; ++i) client.Frame();
-  EXPECT_EQ(log.Count("GetNetGameMsg url : "), 1);
-  EXPECT_EQ(log.Count("retry "), 0);
+  EXPECT_EQ(CountLines(log, "GetNetGameMsg url : "), 1);
+  EXPECT_EQ(CountLines(log, "retry "), 0);
 }
 
 TEST(MessagerWire, RepliesThatAreNoEnvelopeTakeTheFailurePath) {
   CaptureServer server;
-  TempFolder folder;
-  Client client(server.BaseUrl(), folder.Path());
+  test::TempFolder folder;
+  Client client(server.BaseUrl(), folder.path());
   std::vector<Warning> toasts;
   client.warning.onWarning.Add([&](const Warning& w) { toasts.push_back(w); });
   struct Case {
@@ -319,14 +309,14 @@ TEST(MessagerWire, RepliesThatAreNoEnvelopeTakeTheFailurePath) {
   };
   for (const Case& c : cases) {
     server.reply = c.reply;
-    LogLines log;
+    test::LogCapture log;
     Answer answer;
     client.messager.MailList(answer.Ok(), answer.Fail());
     ASSERT_TRUE(client.RunUntil([&] { return answer.Arrived(); })) << c.reply;
     EXPECT_EQ(answer.succeeded, c.success) << c.reply;
     if (!c.success && std::string(c.reply).find("busy") == std::string::npos) {
       EXPECT_EQ(answer.text, "the service's reply could not be read");
-      EXPECT_EQ(log.Count("Json To Object Err: "), 2);
+      EXPECT_EQ(CountLines(log, "Json To Object Err: "), 2);
     }
   }
   server.reply = R"({"code":7,"desc":"busy"})";
@@ -345,8 +335,8 @@ TEST(MessagerWire, RepliesThatAreNoEnvelopeTakeTheFailurePath) {
 TEST(MessagerWire, HeartbeatsEveryThreeSecondsAndShowsTheFirstMessage) {
   CaptureServer server;
   server.reply = R"({"code":0,"time":5,"data":{"inTime":["hello","later"],"world":["w"]}})";
-  TempFolder folder;
-  Client client(server.BaseUrl(), folder.Path());
+  test::TempFolder folder;
+  Client client(server.BaseUrl(), folder.path());
   auto store = MakeMemoryStore();
   NetEngineManager engine(
       {client.messager, client.loop.timers(), *store, client.loading, client.warning}, "device");

@@ -6,22 +6,10 @@
 #include "net/envelope.h"
 #include "net/json_parser.h"
 #include "net/records.h"
-#include "platform/core/log.h"
+#include "support/log_capture.h"
 
 namespace marivex::net {
 namespace {
-
-// Collects the error lines the parser writes.
-struct ErrorLines {
-  std::vector<std::string> lines;
-  log::Sink previous;
-  ErrorLines() {
-    previous = log::SetSink([this](log::Level level, std::string_view line) {
-      if (level == log::Level::Error) lines.emplace_back(line);
-    });
-  }
-  ~ErrorLines() { log::SetSink(previous); }
-};
 
 TEST(RequestEnvelope, WritesTheMembersInOrderCompactly) {
   Req_RankList payload;
@@ -153,11 +141,11 @@ TEST(Records, WronglyTypedOrMalformedInputIsRefusedAndLogged) {
       {"{\"nickname\":\"\xff\"}", "parse"},
   };
   for (const Case& c : cases) {
-    ErrorLines errors;
+    test::LogCapture log;
     EXPECT_FALSE(JsonParser::ToObject<PlayerInfo>(c.text)) << c.text;
-    ASSERT_EQ(errors.lines.size(), 2u) << c.text;
-    EXPECT_EQ(errors.lines[0].rfind("Json To Object Err: ", 0), 0u);
-    EXPECT_NE(errors.lines[0].find(c.member), std::string::npos) << errors.lines[0];
+    ASSERT_EQ(log.errors.size(), 2u) << c.text;
+    EXPECT_EQ(log.errors[0].rfind("Json To Object Err: ", 0), 0u);
+    EXPECT_NE(log.errors[0].find(c.member), std::string::npos) << log.errors[0];
   }
 }
 

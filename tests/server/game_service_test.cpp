@@ -12,6 +12,7 @@
 #include "server/game_service.h"
 #include "server/player_store.h"
 #include "server/rank_tree.h"
+#include "support/temp_folder.h"
 #include "support/throwaway_postgres.h"
 
 namespace marivex::service {
@@ -20,8 +21,8 @@ namespace {
 using net::JsonParser;
 
 // One PostgreSQL server for the whole program; each test takes a database of its own.
-testing::ThrowawayPostgres& Postgres() {
-  static testing::ThrowawayPostgres server;
+test::ThrowawayPostgres& Postgres() {
+  static test::ThrowawayPostgres server;
   return server;
 }
 
@@ -30,12 +31,9 @@ enum class Backend { Sqlite, Postgres };
 class GameServiceTest : public ::testing::TestWithParam<Backend> {
  protected:
   void SetUp() override {
-    folder_ =
-        std::filesystem::temp_directory_path() /
-        ("marivex-service-test-" + std::to_string(::getpid()) + "-" + std::to_string(++counter_));
-    std::filesystem::remove_all(folder_);
+    ++counter_;
     if (GetParam() == Backend::Sqlite) {
-      store_ = OpenSqlitePlayerStore(folder_);
+      store_ = OpenSqlitePlayerStore(folder_.path());
     } else {
       ASSERT_TRUE(Postgres().Running()) << "the throw-away PostgreSQL server did not start";
       store_ = OpenPostgresPlayerStore(Postgres().Database("t" + std::to_string(counter_)), 2);
@@ -46,7 +44,6 @@ class GameServiceTest : public ::testing::TestWithParam<Backend> {
   void TearDown() override {
     service_.reset();
     store_.reset();
-    std::filesystem::remove_all(folder_);
   }
 
   template <net::Record T>
@@ -83,7 +80,7 @@ class GameServiceTest : public ::testing::TestWithParam<Backend> {
   }
 
   static inline int counter_ = 0;
-  std::filesystem::path folder_;
+  test::TempFolder folder_{"marivex-service-test"};
   std::unique_ptr<PlayerStore> store_;
   std::unique_ptr<GameService> service_;
 };
@@ -310,24 +307,29 @@ INSTANTIATE_TEST_SUITE_P(Stores, GameServiceTest,
 namespace marivex::service {
 namespace {
 
-// What the players write reaches the database file itself while the store serves, not only its
-// log: the store copies the log back without waiting for a request to do it.
-TEST(SqliteStore, CopiesItsLogBackWhileServing) {
-  const auto folder =
-      std::filesystem::temp_directory_path() / ("marivex-wal-test-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(folder);
+// Writes back to back leave the journal's copier no pause to reach its end in; the journal must
+// still start afresh now and then instead of growing with every write (it grew to 700 MB here).
+TEST(SqliteStore, KeepsItsJournalBoundedUnderASteadyStreamOfWrites) {
+  test::TempFolder folder{"marivex-journal"};
+  std::uintmax_t longest = 0;
   {
-    auto store = OpenSqlitePlayerStore(folder);
-    const auto opened = std::filesystem::file_size(folder / "service.db");
-    for (int i = 0; i < 20; ++i) store->Register("device-" + std::to_string(i), "Ann", "0");
-    bool copied = false;
-    for (int wait = 0; wait < 500 && !copied; ++wait) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      copied = std::filesystem::file_size(folder / "service.db") > opened;
+    auto store = OpenSqlitePlayerStore(folder.path());
+    std::mt19937 random(3);
+    std::vector<std::pair<std::string, std::int32_t>> players;
+    for (int i = 0; i < 200; ++i) players.emplace_back("p" + std::to_string(i), 5);
+    store->Import(players);
+    for (int i = 0; i < 30000; ++i) {
+      // Ever higher scores, so that every upload moves a player in the tree.
+      ASSERT_TRUE(store->UploadBest(1 + static_cast<std::int64_t>(random() % 200),
+                                    i * 100 + static_cast<std::int32_t>(random() % 100)));
+      if (i % 500 == 0) {
+        std::error_code error;
+        longest =
+            std::max(longest, std::filesystem::file_size(folder.path() / "service.db-wal", error));
+      }
     }
-    EXPECT_TRUE(copied);
   }
-  std::filesystem::remove_all(folder);
+  EXPECT_LT(longest, std::uintmax_t{300} << 20);
 }
 
 }  // namespace

@@ -11,26 +11,14 @@
 #include "net/envelope.h"
 #include "server/game_service.h"
 #include "support/service_process.h"
+#include "support/temp_folder.h"
 #include "support/throwaway_postgres.h"
 
 namespace marivex::service {
 namespace {
 
 using net::JsonParser;
-using testing::ServiceProcess;
-
-class TempFolder {
- public:
-  TempFolder() {
-    char pattern[] = "/tmp/marivex-service-XXXXXX";
-    path_ = mkdtemp(pattern);
-  }
-  ~TempFolder() { std::filesystem::remove_all(path_); }
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using test::ServiceProcess;
 
 net::Resp Post(const ServiceProcess& service, const std::string& path, const std::string& body) {
   httplib::Client client("127.0.0.1", service.Port());
@@ -58,8 +46,8 @@ net::PlayerInfo Register(const ServiceProcess& service, const std::string& userI
 }
 
 TEST(ServiceProcess, RefusesBadBodiesAndKeepsServing) {
-  TempFolder data;
-  ServiceProcess service({"--data", data.Path().string()});
+  test::TempFolder data;
+  ServiceProcess service({"--data", data.path().string()});
   ASSERT_GT(service.Port(), 0);
   EXPECT_EQ(Post(service, "rank/rankList", std::string(200 * 1024, 'x')).code, kTooLarge);
   EXPECT_EQ(Post(service, "rank/rankList", "{\"ver\":").code, kMalformed);
@@ -89,8 +77,8 @@ TEST(ServiceProcess, RefusesBadBodiesAndKeepsServing) {
 
 // A crowd arriving at once is queued by the kernel and served, not dropped at the door.
 TEST(ServiceProcess, AnswersAHundredClientsConnectingAtOnce) {
-  TempFolder data;
-  ServiceProcess service({"--data", data.Path().string(), "--quiet"});
+  test::TempFolder data;
+  ServiceProcess service({"--data", data.path().string(), "--quiet"});
   ASSERT_GT(service.Port(), 0);
   constexpr int kClients = 100;
   std::barrier start(kClients);
@@ -112,24 +100,24 @@ TEST(ServiceProcess, AnswersAHundredClientsConnectingAtOnce) {
 }
 
 TEST(ServiceProcess, MakesAnOwnerOnlyKeyAndKeepsItAcrossStarts) {
-  TempFolder data;
+  test::TempFolder data;
   std::string firstSecret;
   {
-    ServiceProcess service({"--data", data.Path().string()});
+    ServiceProcess service({"--data", data.path().string()});
     firstSecret = Register(service, "device-1").secret.value_or("");
   }
   struct stat info {};
-  ASSERT_EQ(stat((data.Path() / "service.key").c_str(), &info), 0);
+  ASSERT_EQ(stat((data.path() / "service.key").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600);
-  ServiceProcess again({"--data", data.Path().string()});
+  ServiceProcess again({"--data", data.path().string()});
   EXPECT_EQ(Register(again, "device-1").secret, firstSecret);
 }
 
 TEST(ServiceProcess, RefusesAKeyFileThatIsNoKey) {
-  TempFolder data;
-  std::ofstream(data.Path() / "bad.key") << "secret";
+  test::TempFolder data;
+  std::ofstream(data.path() / "bad.key") << "secret";
   ServiceProcess service(
-      {"--data", data.Path().string(), "--key-file", (data.Path() / "bad.key").string()});
+      {"--data", data.path().string(), "--key-file", (data.path() / "bad.key").string()});
   EXPECT_EQ(service.Port(), 0);
   EXPECT_EQ(service.Stop(SIGTERM), 1);
 }
@@ -159,28 +147,28 @@ void ExpectWritesSurviveKill(const std::vector<std::string>& arguments) {
 }
 
 TEST(ServiceProcess, SqliteWritesSurviveKill) {
-  TempFolder data;
-  ExpectWritesSurviveKill({"--data", data.Path().string()});
+  test::TempFolder data;
+  ExpectWritesSurviveKill({"--data", data.path().string()});
 }
 
 TEST(ServiceProcess, PostgresWritesSurviveKill) {
-  testing::ThrowawayPostgres postgres;
+  test::ThrowawayPostgres postgres;
   ASSERT_TRUE(postgres.Running());
-  TempFolder data;
+  test::TempFolder data;
   ExpectWritesSurviveKill(
-      {"--data", data.Path().string(), "--postgres", postgres.Database("killed")});
+      {"--data", data.path().string(), "--postgres", postgres.Database("killed")});
 }
 
 // Instances on one database with one key serve the same players: nothing lives in an instance.
 TEST(ServiceProcess, PostgresInstancesShareTheirState) {
-  testing::ThrowawayPostgres postgres;
+  test::ThrowawayPostgres postgres;
   ASSERT_TRUE(postgres.Running());
-  TempFolder data;
-  std::ofstream(data.Path() / "shared.key") << std::string(64, 'c') << "\n";
+  test::TempFolder data;
+  std::ofstream(data.path() / "shared.key") << std::string(64, 'c') << "\n";
   const std::string conninfo = postgres.Database("shared");
-  const std::vector<std::string> arguments = {"--data",     data.Path().string(),
+  const std::vector<std::string> arguments = {"--data",     data.path().string(),
                                               "--postgres", conninfo,
-                                              "--key-file", (data.Path() / "shared.key").string()};
+                                              "--key-file", (data.path() / "shared.key").string()};
   ServiceProcess first(arguments);
   ServiceProcess second(arguments);
   const net::PlayerInfo player = Register(first, "roaming");

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 #include <thread>
 
@@ -19,6 +20,8 @@ class LocalHttpServer {
     // Enough workers that every connection of a burst is served while earlier ones keep alive.
     server.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
     server.set_payload_max_length(kMaxBodyBytes);
+    // Replies go out in pieces (headers, then body); without this each waits for a delayed ACK.
+    server.set_tcp_nodelay(true);
   }
   LocalHttpServer(const LocalHttpServer&) = delete;
   LocalHttpServer& operator=(const LocalHttpServer&) = delete;
@@ -29,6 +32,11 @@ class LocalHttpServer {
     port_ = server.bind_to_any_port("127.0.0.1");
     if (port_ <= 0) return false;
     thread_ = std::thread([this] { server.listen_after_bind(); });
+    // stop() only ends a server that has begun to listen: wait for that, or Stop could hang.
+    for (int waited = 0; !server.is_running(); ++waited) {
+      if (waited == kStartWaitMs) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     return true;
   }
   void Stop() {
@@ -46,6 +54,7 @@ class LocalHttpServer {
 
  private:
   static constexpr int kWorkers = 96;
+  static constexpr int kStartWaitMs = 10'000;
   static constexpr std::size_t kMaxBodyBytes = 256u << 20;
 
   int port_ = 0;

@@ -9,12 +9,14 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
 
-namespace marivex::testing {
+namespace marivex::test {
 
 class ServiceProcess {
  public:
@@ -40,6 +42,8 @@ class ServiceProcess {
     while (pid_ > 0 && output_ && std::fgets(line, sizeof line, output_)) {
       if (std::sscanf(line, "listening on 127.0.0.1:%d", &port_) == 1) break;
     }
+    // Keep reading, so that a service that logs every request never blocks on a full pipe.
+    if (output_) reader_ = std::thread([this] { Drain(); });
   }
 
   ~ServiceProcess() {
@@ -47,6 +51,7 @@ class ServiceProcess {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
     }
+    if (reader_.joinable()) reader_.join();
     if (output_) std::fclose(output_);
   }
 
@@ -66,19 +71,28 @@ class ServiceProcess {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
   }
 
-  // The request lines the service wrote since the last call (reads until the pipe closes: call
-  // after Stop).
+  // What the service wrote after its "listening on" line (complete once it has stopped).
   std::string RemainingOutput() {
-    std::string text;
-    char line[512];
-    while (output_ && std::fgets(line, sizeof line, output_)) text += line;
-    return text;
+    if (pid_ <= 0 && reader_.joinable()) reader_.join();
+    std::lock_guard lock(mutex_);
+    return output_text_;
   }
 
  private:
+  void Drain() {
+    char line[512];
+    while (std::fgets(line, sizeof line, output_)) {
+      std::lock_guard lock(mutex_);
+      output_text_ += line;
+    }
+  }
+
+  std::thread reader_;
+  std::mutex mutex_;
+  std::string output_text_;
   pid_t pid_ = -1;
   int port_ = 0;
   FILE* output_ = nullptr;
 };
 
-}  // namespace marivex::testing
+}  // namespace marivex::test

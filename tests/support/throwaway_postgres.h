@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-namespace marivex::testing {
+namespace marivex::test {
 
 class ThrowawayPostgres {
  public:
@@ -62,4 +62,4 @@ class ThrowawayPostgres {
   std::string stopCommand_;
 };
 
-}  // namespace marivex::testing
+}  // namespace marivex::test

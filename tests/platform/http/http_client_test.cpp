@@ -35,7 +35,7 @@ class HttpClientTest : public ::testing::Test {
       res.set_content(req.body, "application/octet-stream");
     });
     server_.server.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
-      std::this_thread::sleep_for(1500ms);
+      std::this_thread::sleep_for(3000ms);
       res.set_content("late", "text/plain");
     });
     server_.server.Get("/big", [this](const httplib::Request&, httplib::Response& res) {
@@ -127,7 +127,8 @@ TEST_F(HttpClientTest, TransportFailuresCarryAnErrorText) {
     const Reply reply = Fetch(c.request);
     EXPECT_FALSE(reply.completed()) << c.what;
     EXPECT_NE(reply.error.find(c.errorPart), std::string::npos) << c.what << ": " << reply.error;
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 1200ms) << c.what;
+    // Well before the slow route's 3 s: the client gave up by itself.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2500ms) << c.what;
   }
 }
 

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <atomic>
 #include <chrono>
@@ -11,10 +10,12 @@
 #include <vector>
 
 #include "platform/core/frame_loop.h"
-#include "platform/core/log.h"
 #include "platform/http/http_client.h"
 #include "platform/services/remote_config.h"
+#include "support/frame_pump.h"
 #include "support/local_http_server.h"
+#include "support/log_capture.h"
+#include "support/temp_folder.h"
 
 namespace marivex {
 namespace {
@@ -46,16 +47,6 @@ class RemoteConfigTest : public ::testing::Test {
           }
         });
     ASSERT_TRUE(server_.Start());
-    std::string pattern = (fs::temp_directory_path() / "marivex-remote-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    previousSink_ = log::SetSink([this](log::Level level, std::string_view line) {
-      if (level == log::Level::Error) errors_.emplace_back(line);
-    });
-  }
-  void TearDown() override {
-    log::SetSink(std::move(previousSink_));
-    fs::remove_all(folder_);
   }
 
   std::string WriteFile(const std::string& name, const std::string& text) {
@@ -63,15 +54,7 @@ class RemoteConfigTest : public ::testing::Test {
     return "file://" + (folder_ / name).string();
   }
 
-  // Frames with the HTTP client polled in each, until `done` or 10 s of wall time.
-  void Pump(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (!done() && std::chrono::steady_clock::now() < deadline) {
-      loop_.Frame(kFrame);
-      http_.Poll();
-      std::this_thread::sleep_for(1ms);
-    }
-  }
+  void Pump(const std::function<bool()>& done) { test::PumpFrames(loop_, http_, done); }
 
   // One fetch from `url` with the defaults registered; the fetch's outcome.
   std::optional<bool> FetchOnce(RemoteConfig& config) {
@@ -94,9 +77,9 @@ class RemoteConfigTest : public ::testing::Test {
   std::atomic<int> served_{0};
   FrameLoop loop_;
   http::Client http_;
-  fs::path folder_;
-  std::vector<std::string> errors_;
-  log::Sink previousSink_;
+  test::TempFolder folder_{"marivex-remote"};
+  test::LogCapture log_;
+  std::vector<std::string>& errors_ = log_.errors;
 };
 
 TEST_F(RemoteConfigTest, FetchedValuesTakeEffectOnlyWhenActivated) {
