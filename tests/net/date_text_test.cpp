@@ -123,3 +123,25 @@ TEST(ToolFunc, AwardsFlattenGoldEnergyAndCountedItems) {
 
 }  // namespace
 }  // namespace marivex::net
+
+#include "net/byte_tools.h"
+
+namespace marivex::net {
+namespace {
+
+TEST(ByteTools, BothByteOrdersAndShortInput) {
+  using Bytes = std::vector<std::uint8_t>;
+  EXPECT_EQ(ByteTools::int2Byte(0x01020304), (Bytes{4, 3, 2, 1}));
+  EXPECT_EQ(ByteTools::int2Byte(0x01020304, 6), (Bytes{4, 3, 2, 1, 0, 0}));
+  EXPECT_EQ(ByteTools::int2Byte(0x01020304, 2), (Bytes{4, 3}));
+  EXPECT_EQ(ByteTools::byte2Int({4, 3, 2, 1}), 0x01020304);
+  EXPECT_EQ(ByteTools::IntToBytes(-2), (Bytes{0xFF, 0xFF, 0xFF, 0xFE}));
+  EXPECT_EQ(ByteTools::BytesToInt({9, 0, 0, 1, 0}, 1), 256);
+  EXPECT_EQ(ByteTools::getPackageLength(ByteTools::IntToBytes(123456)), 123456);
+  EXPECT_EQ(ByteTools::byte2Int({1, 2}), 0);
+  EXPECT_EQ(ByteTools::BytesToInt({1, 2, 3, 4}, 2), 0);
+  EXPECT_EQ(ByteTools::BytesToInt({1, 2, 3, 4}, 9), 0);
+}
+
+}  // namespace
+}  // namespace marivex::net

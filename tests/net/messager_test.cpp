@@ -435,3 +435,36 @@ TEST(SessionState, ActivitiesAreNormalisedAndLookedUpLastFirst) {
 
 }  // namespace
 }  // namespace marivex::net
+
+namespace marivex::net {
+namespace {
+
+TEST(SessionState, TheSecretIsKeptOwnerOnlyAndFoundAgainForTheSameUid) {
+  test::TempFolder folder;
+  const std::string secret(64, 'd');
+  {
+    PlayerManager players(folder / "data");
+    PlayerInfo info;
+    info.uid = 9;
+    info.secret = secret;
+    players.SetSelfInfo(info);
+    EXPECT_FALSE(players.SelfInfo().secret);
+    EXPECT_EQ(players.Secret(), secret);
+  }
+  PlayerManager later(folder / "data");
+  PlayerInfo same;
+  same.uid = 9;
+  later.SetSelfInfo(same);
+  EXPECT_EQ(later.Secret(), secret);
+  PlayerInfo other;
+  other.uid = 10;
+  later.SetSelfInfo(other);
+  EXPECT_EQ(later.Secret(), "");
+  // A text that is no secret is not taken.
+  other.secret = "not-hex";
+  later.SetSelfInfo(other);
+  EXPECT_EQ(later.Secret(), "");
+}
+
+}  // namespace
+}  // namespace marivex::net
