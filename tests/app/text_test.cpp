@@ -5,7 +5,7 @@
 
 #include "platform/core/log.h"
 #include "platform/sdl/font_atlas.h"
-#include "platform/sdl/utf8.h"
+#include "platform/core/utf8.h"
 
 namespace marivex {
 namespace {
