@@ -1,0 +1,77 @@
+#include "ui/game_screens.h"
+
+#include "platform/ui/sprite_atlas.h"
+#include "platform/ui/ui_canvas.h"
+#include "platform/ui/ui_loader.h"
+#include "progress/str_data.h"
+#include "run/run_host.h"
+#include "ui/screens/panel_game.h"
+#include "ui/screens/panel_game_over.h"
+#include "ui/screens/panel_loading.h"
+#include "ui/screens/panel_main.h"
+#include "ui/sprite_manager.h"
+#include "ui/ui_const.h"
+#include "ui/ui_manager.h"
+
+namespace marivex {
+
+void RunHostSceneLoader::LoadSceneAsync(std::string_view /*sceneName*/) {
+  targetLoads_ = host_.worldLoads() + 1;
+  host_.RequestReload();
+}
+
+bool RunHostSceneLoader::LoadDone() const {
+  return host_.worldLoads() >= targetLoads_;
+}
+
+GameScreens::GameScreens(const Setup& setup) : setup_(setup), sceneLoader_(*setup.host) {
+  sprites_ = std::make_unique<SpriteManager>(*setup.atlas);
+  services_.host = setup.host;
+  services_.sceneLoader = &sceneLoader_;
+  services_.sprites = sprites_.get();
+  services_.ads = setup.ads;
+  services_.statistics = setup.statistics;
+  services_.remoteParam = setup.remoteParam;
+  services_.openUrl = setup.openUrl;
+  services_.privacyPolicyUrl = setup.privacyPolicyUrl;
+
+  manager_ = std::make_unique<UIManager>(*setup.canvas, *setup.library);
+  manager_->Register(UIConst::PANEL_MAIN, [] { return std::make_unique<PanelMain>(); });
+  manager_->Register(UIConst::PANEL_LOADING,
+                     [this] { return std::make_unique<PanelLoading>(services_); });
+  manager_->Register(UIConst::PANEL_GAME,
+                     [this] { return std::make_unique<PanelGame>(services_); });
+  manager_->Register(UIConst::PANEL_GAMEOVER,
+                     [this] { return std::make_unique<PanelGameOver>(services_); });
+}
+
+GameScreens::~GameScreens() {
+  FrameLoop& loop = setup_.host->loop();
+  loop.onInput.Remove(inputId_);
+  loop.onUpdate.Remove(updateId_);
+}
+
+bool GameScreens::Start(std::string& error) {
+  if (setup_.db) StrData::init(*setup_.db);
+  if (!setup_.library->LoadAllScreens(setup_.canvas->root(), error)) return false;
+  if (!setup_.library->CheckAllTemplates(error)) return false;
+  if (!sprites_->Verify(error)) return false;
+  try {
+    manager_->init();
+    manager_->AttachAll();
+  } catch (const UiBindError& fault) {
+    error = fault.what();
+    return false;
+  }
+  FrameLoop& loop = setup_.host->loop();
+  inputId_ = loop.onInput.Add([this] {
+    const FrameLoop& frame = setup_.host->loop();
+    setup_.canvas->Update(frame.clock().unscaledDeltaTime, setup_.host->input());
+  });
+  updateId_ =
+      loop.onUpdate.Add([this] { manager_->Update(setup_.host->loop().clock().deltaTime); });
+  manager_->ShowPanel(UIConst::PANEL_LOADING);
+  return true;
+}
+
+}  // namespace marivex
