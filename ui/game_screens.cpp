@@ -52,7 +52,12 @@ GameScreens::~GameScreens() {
 }
 
 bool GameScreens::Start(std::string& error) {
-  if (setup_.db) StrData::init(*setup_.db);
+  if (setup_.db) {
+    // The tables are kept by reference: a game made after another one in the same process
+    // registers its own database's tables again.
+    StrData::isInit = false;
+    StrData::init(*setup_.db);
+  }
   if (!setup_.library->LoadAllScreens(setup_.canvas->root(), error)) return false;
   if (!setup_.library->CheckAllTemplates(error)) return false;
   if (!sprites_->Verify(error)) return false;
