@@ -121,6 +121,7 @@ class ScreensRig {
   World& world() { return rig_.world(); }
   KeyValueStore& store() { return rig_.store(); }
   UIManager& manager() { return screens_->manager(); }
+  GameScreens* screens() { return screens_.get(); }
   ui::UiCanvas& canvas() { return canvas_; }
   StatisticsManager& statistics() { return statistics_; }
   template <class T>
