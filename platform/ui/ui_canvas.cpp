@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ui/graphic.h"
+#include "platform/ui/input_field.h"
 #include "platform/ui/rect_math.h"
 #include "platform/ui/ui_draw_builder.h"
 #include "platform/ui/widgets.h"
@@ -77,7 +78,12 @@ void UiEventSystem::Press(UiCanvas& canvas, glm::vec2 position, float time) {
   data_ = PointerEventData{};
   data_.position = data_.pressPosition = lastPosition_ = position;
   data_.time = time;
+  data_.canvas = &canvas;
   UiObject* hit = canvas.Raycast(position);
+  // A press anywhere but on the field with the focus ends its edit.
+  if (InputField* field = canvas.focusedInputField();
+      field != nullptr && !Over(hit, &field->object()))
+    canvas.FocusInputField(nullptr);
   press_ = HandlerFor(hit, kPointerDown | kPointerClick | kPointerUp);
   if (press_ != nullptr && !Interactable(*press_)) press_ = nullptr;
   drag_ = HandlerFor(hit, kPointerDrag);
@@ -183,10 +189,49 @@ glm::vec2 UiCanvas::CanvasToScreen(glm::vec2 canvasPoint) const {
                    screen_.y * 0.5f - canvasPoint.y * scale_);
 }
 
+void UiCanvas::FocusInputField(InputField* field) {
+  InputField* previous = focusedInputField();
+  if (previous == field) return;
+  focused_ = field;
+  focusedLife_ = field != nullptr ? field->object().lifetime() : std::weak_ptr<const UiObject*>();
+  if (previous != nullptr) previous->Focus(false);
+  if (field != nullptr) {
+    field->Focus(true);
+    if (textHost_ != nullptr) {
+      const Rect& rect = field->object().placedRect();
+      const glm::vec2 a = CanvasToScreen(field->object().TransformPoint(rect.min));
+      const glm::vec2 b = CanvasToScreen(field->object().TransformPoint(rect.max()));
+      textHost_->StartTextInput(glm::min(a, b), glm::max(a, b));
+    }
+  } else if (textHost_ != nullptr) {
+    textHost_->StopTextInput();
+  }
+}
+
+InputField* UiCanvas::focusedInputField() const {
+  return focused_ != nullptr && !focusedLife_.expired() ? focused_ : nullptr;
+}
+
+void UiCanvas::OnTextInput(std::string_view utf8) {
+  if (InputField* field = focusedInputField(); field != nullptr && events_.enabled())
+    field->Insert(utf8);
+}
+
+void UiCanvas::OnTextEditing(std::string_view composition, int) {
+  if (InputField* field = focusedInputField(); field != nullptr && events_.enabled())
+    field->Compose(composition);
+}
+
+void UiCanvas::OnEditKey(EditKey key) {
+  if (InputField* field = focusedInputField(); field != nullptr && events_.enabled())
+    field->Key(key);
+}
+
 void UiCanvas::Update(float deltaTime, const PointerInput& pointer) {
   frame_.deltaTime = deltaTime;
   frame_.time += deltaTime;
   ++frame_.frameCount;
+  root_->SetFrameStamp(frame_.frameCount);
   const glm::vec2 pointerScreen(pointer.screenWidth, pointer.screenHeight);
   if (pointerScreen != screen_ && pointerScreen.x > 0.0f && pointerScreen.y > 0.0f)
     SetScreenSize(pointerScreen);
@@ -208,14 +253,14 @@ void UiCanvas::UpdateObject(UiObject& object) {
   for (std::size_t i = 0; i < object.childCount(); ++i) UpdateObject(*object.child(i));
 }
 
-void UiCanvas::Layout() {
+void UiCanvas::Layout(bool includeInactive) {
   root_->rect().sizeDelta = size();
-  LayoutObject(*root_, glm::mat3(1.0f), Rect{});
+  LayoutObject(*root_, glm::mat3(1.0f), Rect{}, includeInactive);
 }
 
 void UiCanvas::LayoutObject(UiObject& object, const glm::mat3& parentToCanvas,
-                            const Rect& parentRect) {
-  if (!object.activeSelf()) return;
+                            const Rect& parentRect, bool includeInactive) {
+  if (!object.activeSelf() && !includeInactive) return;
   for (std::size_t i = 0; i < object.componentCount(); ++i) {
     if (UiComponent* component = object.component(i)) component->OnLayout();
   }
@@ -223,7 +268,7 @@ void UiCanvas::LayoutObject(UiObject& object, const glm::mat3& parentToCanvas,
   const glm::mat3 toCanvas = parentToCanvas * LocalMatrix(object.rect(), placement.pivotInParent);
   object.SetPlacement(placement.localRect, toCanvas);
   for (std::size_t i = 0; i < object.childCount(); ++i)
-    LayoutObject(*object.child(i), toCanvas, placement.localRect);
+    LayoutObject(*object.child(i), toCanvas, placement.localRect, includeInactive);
 }
 
 UiObject* UiCanvas::Raycast(glm::vec2 canvasPoint) const {

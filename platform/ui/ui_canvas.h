@@ -9,6 +9,7 @@
 
 #include "platform/core/input.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/text_input.h"
 #include "platform/ui/ui_draw_list.h"
 #include "platform/ui/ui_object.h"
 
@@ -61,7 +62,7 @@ class UiEventSystem {
 //
 // A frame is Update (layout, pointer, the widgets' per-frame work, deleting what was destroyed)
 // and then BuildDrawList. Everything but the draw list's use runs headless.
-class UiCanvas {
+class UiCanvas final : public TextInputSink {
  public:
   static constexpr float kReferenceWidth = 750.0f;  // reference units across the screen
 
@@ -91,7 +92,9 @@ class UiCanvas {
   void Update(float deltaTime, const PointerInput& pointer);
   // Places every active object on the canvas (Update does it first; call it after changing
   // the tree when placements must be read before the next frame).
-  void Layout();
+  // With `includeInactive`, hidden objects are placed too (as if shown): for checks that lay
+  // out every text of every screen.
+  void Layout(bool includeInactive = false);
 
   // The object whose graphic takes a hit at a canvas point, from the top of the drawing order:
   // active, `raycastTarget`, not under a group that blocks the pointer, inside every clip above.
@@ -105,11 +108,22 @@ class UiCanvas {
   // them out).
   void BuildDrawList(UiDrawList& list, FontLibrary* fonts);
 
+  // --- text fields
+  // The window that takes text while a field has the focus (null: none, as headless).
+  void SetTextInputHost(TextInputHost* host) { textHost_ = host; }
+  // Gives a field the focus (null takes it away); the field before it ends its edit.
+  void FocusInputField(class InputField* field);
+  class InputField* focusedInputField() const;
+  void OnTextInput(std::string_view utf8) override;
+  void OnTextEditing(std::string_view composition, int cursor) override;
+  void OnEditKey(EditKey key) override;
+
   float time() const { return frame_.time; }
   std::int64_t frameCount() const { return frame_.frameCount; }
 
  private:
-  void LayoutObject(UiObject& object, const glm::mat3& parentToCanvas, const Rect& parentRect);
+  void LayoutObject(UiObject& object, const glm::mat3& parentToCanvas, const Rect& parentRect,
+                    bool includeInactive);
   void UpdateObject(UiObject& object);
   UiObject* RaycastObject(UiObject& object, glm::vec2 point) const;
   // What an object's drawing inherits from above it besides the builder's tint and clip.
@@ -129,6 +143,9 @@ class UiCanvas {
   UiFrame frame_;
   glm::mat3 canvasToScreen_{1.0f};
   std::vector<UiComponent*> updating_;  // gathered each frame, kept for its storage
+  TextInputHost* textHost_ = nullptr;
+  class InputField* focused_ = nullptr;
+  std::weak_ptr<const UiObject*> focusedLife_;
 };
 
 }  // namespace marivex::ui

@@ -10,9 +10,10 @@ namespace marivex::ui {
 // What a UI vertex samples. The GL pass binds the picture atlas and the font atlas together and
 // one shader picks by vertex, so pictures, texts and flat colours share one draw call.
 enum class VertexMode : std::uint8_t {
-  Solid = 0,    // the vertex colour only
-  Picture = 1,  // the picture atlas (straight alpha) times the colour
-  Glyph = 2,    // the font atlas's distance field as coverage, times the colour
+  Solid = 0,     // the vertex colour only
+  Picture = 1,   // the picture atlas (straight alpha) times the colour
+  Glyph = 2,     // the font atlas's distance field as coverage, times the colour
+  SoftDisc = 3,  // a round spot fading from its middle (uv 0..1 across the quad), times the colour
 };
 
 // One corner of a quad, in screen pixels (origin top-left, y down).

@@ -42,8 +42,27 @@
 //              itself), "pressedTint": "#D9D9D9", "pressedOffset": [0, -3]}
 //   "canvasGroup": {"alpha": 1, "interactable": true, "blocksRaycasts": true}
 //   "clip": true                         its descendants draw and take hits only inside it
-// and the widgets of ui_widget_readers.h (toggle, input field, scroll view, layout groups,
-// repeat button).
+//   "toggle": {"isOn": false, "interactable": true, "graphic": "Checkmark" (child shown while
+//              on), "group": false (one of the nearest ancestor's toggle group)}
+//   "toggleGroup": {"allowSwitchOff": false}
+//   "layout": {"direction": "vertical" | "horizontal", "spacing": 0,
+//              "paddingLeftRight": [0, 0], "paddingTopBottom": [0, 0],
+//              "childAlignment": "upperLeft" (as a text's "align"),
+//              "controlCrossSize": false (children stretched across), "fitContent": false
+//              (its own length follows the children: a scroll view's content)}
+//   "scrollRect": {"horizontal": false, "vertical": true, "inertia": true,
+//              "decelerationRate": 0.135, "content": "Content", "viewport": "" (itself)}
+//   "repeatButton": {"image": "" (itself), "imagePressEffect": false,
+//              "imagePressEffectDuration": 3, "normalAlpha": 0.1, "maxAlpha": 1,
+//              "invokeOnce": false, "interval": 0.1}
+//   "inputField": {"text": "", "interactable": true, "characterLimit": 0,
+//              "contentType": "standard" | "integer" | "alphanumeric" | "password",
+//              "textComponent": "Text", "placeholder": "Placeholder"}
+//   "particles": {"duration": 1, "loop": false, "playOnActivate": true, "maxParticles": 32,
+//              "burstCount": 12, "emissionRate": 0, "lifetime": 0.6, "startSpeed": 8,
+//              "startSize": 1, "gravity": 0, "color": "#FFFFFF", "seed": 1, "sprite": "" (soft
+//              discs)} with lengths in reference units and times in seconds: a UI effect
+//              ("Prefabs/UI/Effects/...")
 //
 // EXAMPLE (content/ui/Panel_Example.json):
 //   {"name": "Panel_Example", "anchor": "stretch", "size": [0, 0],

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -54,6 +55,7 @@ struct PointerEventData {
   glm::vec2 delta{0.0f};       // canvas units moved since the last event of this press
   float time = 0;              // seconds of unscaled time
   UiObject* pressTarget = nullptr;
+  class UiCanvas* canvas = nullptr;  // the canvas the pointer is on
 };
 
 // The pointer events a component wants; the dispatcher sends each one to the nearest object,
@@ -251,6 +253,10 @@ class UiObject {
   const Rect& placedRect() const { return localRect_; }
   // Internal to the canvas: deletes what Destroy set aside under this root.
   void SweepDestroyed() { graveyard_.clear(); }
+  // Internal to the canvas: the frame its root is on, so widgets that wait a frame can tell
+  // which frame they began in. Read from the root (0 for a tree no canvas runs).
+  void SetFrameStamp(std::int64_t frame) { frameStamp_ = frame; }
+  std::int64_t frameStamp() const { return frameStamp_; }
   // A token that expires when the object is deleted, for tweens and delayed calls that must not
   // touch an object that is gone. Made on first use.
   std::weak_ptr<const UiObject*> lifetime() const;
@@ -295,6 +301,7 @@ class UiObject {
   std::vector<ComponentSlot> components_;
   Graphic* graphic_ = nullptr;
   std::vector<std::unique_ptr<UiObject>> graveyard_;
+  std::int64_t frameStamp_ = 0;
   mutable std::shared_ptr<const UiObject*> lifetime_;
 };
 

@@ -1,7 +1,10 @@
 #include "platform/ui/ui_widget_readers.h"
 
+#include "platform/ui/controls.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/input_field.h"
 #include "platform/ui/sprite_atlas.h"
+#include "platform/ui/ui_particles.h"
 #include "platform/ui/widgets.h"
 
 namespace marivex::ui {
@@ -119,11 +122,128 @@ bool ReadCanvasGroup(JsonReader& reader, UiObject& object) {
          reader.Read("blocksRaycasts", group.blocksRaycasts);
 }
 
+bool ReadToggle(JsonReader& reader, UiObject& object) {
+  Toggle& toggle = object.Add<Toggle>();
+  bool isOn = false;
+  std::string graphic = toggle.graphic.path();
+  if (!reader.Read("isOn", isOn) || !reader.Read("interactable", toggle.interactable) ||
+      !reader.Read("group", toggle.useGroup) || !reader.Read("graphic", graphic))
+    return false;
+  toggle.graphic.SetPath(graphic);
+  toggle.SetIsOn(isOn, false);
+  return true;
+}
+
+bool ReadToggleGroup(JsonReader& reader, UiObject& object) {
+  return reader.Read("allowSwitchOff", object.Add<ToggleGroup>().allowSwitchOff);
+}
+
+bool ReadLayout(JsonReader& reader, UiObject& object) {
+  LayoutGroup::Direction direction = LayoutGroup::Direction::Vertical;
+  if (!reader.ReadEnum("direction", direction,
+                       {{"vertical", LayoutGroup::Direction::Vertical},
+                        {"horizontal", LayoutGroup::Direction::Horizontal}}))
+    return false;
+  LayoutGroup& layout = object.Add<LayoutGroup>(direction);
+  glm::vec2 horizontalPadding(0.0f), verticalPadding(0.0f);
+  if (!reader.Read("spacing", layout.spacing) ||
+      !reader.Read("paddingLeftRight", horizontalPadding) ||
+      !reader.Read("paddingTopBottom", verticalPadding) ||
+      !reader.ReadEnum("childAlignment", layout.childAlignment,
+                       {{"upperLeft", TextAnchor::UpperLeft},
+                        {"upper", TextAnchor::UpperCenter},
+                        {"upperRight", TextAnchor::UpperRight},
+                        {"left", TextAnchor::MiddleLeft},
+                        {"center", TextAnchor::MiddleCenter},
+                        {"right", TextAnchor::MiddleRight},
+                        {"lowerLeft", TextAnchor::LowerLeft},
+                        {"lower", TextAnchor::LowerCenter},
+                        {"lowerRight", TextAnchor::LowerRight}}) ||
+      !reader.Read("controlCrossSize", layout.controlCrossSize) ||
+      !reader.Read("fitContent", layout.fitContent))
+    return false;
+  layout.padding = {horizontalPadding.x, horizontalPadding.y, verticalPadding.x, verticalPadding.y};
+  return true;
+}
+
+bool ReadScrollRect(JsonReader& reader, UiObject& object) {
+  ScrollRect& scroll = object.Add<ScrollRect>();
+  std::string content = scroll.content.path();
+  std::string viewport;
+  if (!reader.Read("horizontal", scroll.horizontal) || !reader.Read("vertical", scroll.vertical) ||
+      !reader.Read("inertia", scroll.inertia) ||
+      !reader.Read("decelerationRate", scroll.decelerationRate) ||
+      !reader.Read("content", content) || !reader.Read("viewport", viewport))
+    return false;
+  scroll.content.SetPath(content);
+  scroll.viewport.SetPath(viewport);
+  return true;
+}
+
+bool ReadRepeatButton(JsonReader& reader, UiObject& object) {
+  RepeatButton& button = object.Add<RepeatButton>();
+  std::string image;
+  if (!reader.Read("image", image) || !reader.Read("imagePressEffect", button.imagePressEffect) ||
+      !reader.Read("imagePressEffectDuration", button.imagePressEffectDuration) ||
+      !reader.Read("normalAlpha", button.normalAlpha) ||
+      !reader.Read("maxAlpha", button.maxAlpha) || !reader.Read("invokeOnce", button.invokeOnce) ||
+      !reader.Read("interval", button.interval))
+    return false;
+  button.image.SetPath(image);
+  return true;
+}
+
+bool ReadInputField(JsonReader& reader, UiObject& object) {
+  InputField& field = object.Add<InputField>();
+  std::string text, textComponent = field.textComponent.path(),
+                    placeholder = field.placeholder.path();
+  if (!reader.Read("text", text) || !reader.Read("interactable", field.interactable) ||
+      !reader.Read("characterLimit", field.characterLimit) ||
+      !reader.ReadEnum("contentType", field.contentType,
+                       {{"standard", InputField::ContentType::Standard},
+                        {"integer", InputField::ContentType::IntegerNumber},
+                        {"alphanumeric", InputField::ContentType::Alphanumeric},
+                        {"password", InputField::ContentType::Password}}) ||
+      !reader.Read("textComponent", textComponent) || !reader.Read("placeholder", placeholder))
+    return false;
+  field.textComponent.SetPath(textComponent);
+  field.placeholder.SetPath(placeholder);
+  field.SetText(text);
+  return true;
+}
+
+bool ReadParticles(JsonReader& reader, UiObject& object, const SpriteAtlas* atlas) {
+  ParticleSettings settings;
+  std::string sprite;
+  if (!reader.Read("duration", settings.duration) || !reader.Read("loop", settings.loop) ||
+      !reader.Read("playOnActivate", settings.playOnActivate) ||
+      !reader.Read("maxParticles", settings.maxParticles) ||
+      !reader.Read("burstCount", settings.burstCount) ||
+      !reader.Read("emissionRate", settings.emissionRate) ||
+      !reader.Read("lifetime", settings.lifetime) ||
+      !reader.Read("startSpeed", settings.startSpeed) ||
+      !reader.Read("startSize", settings.startSize) || !reader.Read("gravity", settings.gravity) ||
+      !reader.ReadColor("color", settings.color) || !reader.Read("sprite", sprite))
+    return false;
+  int seed = 1;
+  if (!reader.Read("seed", seed)) return false;
+  settings.seed = static_cast<std::uint64_t>(seed);
+  UiParticles& particles = object.Add<UiParticles>(settings);
+  if (!sprite.empty() && atlas != nullptr) {
+    const Sprite* found = atlas->Find(sprite);
+    if (found == nullptr) return reader.Fail("unknown picture \"" + sprite + "\"");
+    particles.SetSprite(found);
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ReadWidgets(JsonReader& reader, UiObject& object, const SpriteAtlas* atlas) {
-  if (reader.Member("image") != nullptr && reader.Member("text") != nullptr)
-    return reader.Fail("an object draws an image or a text, not both");
+  const int graphics = (reader.Member("image") != nullptr ? 1 : 0) +
+                       (reader.Member("text") != nullptr ? 1 : 0) +
+                       (reader.Member("particles") != nullptr ? 1 : 0);
+  if (graphics > 1) return reader.Fail("an object draws one of an image, a text or particles");
   bool clip = false;
   if (!reader.Read("clip", clip)) return false;
   if (clip) object.Add<RectClip>();
@@ -132,7 +252,19 @@ bool ReadWidgets(JsonReader& reader, UiObject& object, const SpriteAtlas* atlas)
          ReadWidget(reader, "text", [&](JsonReader& body) { return ReadText(body, object); }) &&
          ReadWidget(reader, "button", [&](JsonReader& body) { return ReadButton(body, object); }) &&
          ReadWidget(reader, "canvasGroup",
-                    [&](JsonReader& body) { return ReadCanvasGroup(body, object); });
+                    [&](JsonReader& body) { return ReadCanvasGroup(body, object); }) &&
+         ReadWidget(reader, "toggle", [&](JsonReader& body) { return ReadToggle(body, object); }) &&
+         ReadWidget(reader, "toggleGroup",
+                    [&](JsonReader& body) { return ReadToggleGroup(body, object); }) &&
+         ReadWidget(reader, "layout", [&](JsonReader& body) { return ReadLayout(body, object); }) &&
+         ReadWidget(reader, "scrollRect",
+                    [&](JsonReader& body) { return ReadScrollRect(body, object); }) &&
+         ReadWidget(reader, "repeatButton",
+                    [&](JsonReader& body) { return ReadRepeatButton(body, object); }) &&
+         ReadWidget(reader, "inputField",
+                    [&](JsonReader& body) { return ReadInputField(body, object); }) &&
+         ReadWidget(reader, "particles",
+                    [&](JsonReader& body) { return ReadParticles(body, object, atlas); });
 }
 
 }  // namespace marivex::ui
