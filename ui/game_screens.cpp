@@ -1,8 +1,6 @@
 #include "ui/game_screens.h"
 
-#include "platform/ui/sprite_atlas.h"
-#include "platform/ui/ui_canvas.h"
-#include "platform/ui/ui_loader.h"
+#include "platform/ui/ui_system.h"
 #include "progress/str_data.h"
 #include "run/run_host.h"
 #include "ui/screens/panel_game.h"
@@ -25,7 +23,7 @@ bool RunHostSceneLoader::LoadDone() const {
 }
 
 GameScreens::GameScreens(const Setup& setup) : setup_(setup), sceneLoader_(*setup.host) {
-  sprites_ = std::make_unique<SpriteManager>(*setup.atlas);
+  sprites_ = std::make_unique<SpriteManager>(setup.ui->atlas());
   services_.host = setup.host;
   services_.sceneLoader = &sceneLoader_;
   services_.sprites = sprites_.get();
@@ -35,7 +33,7 @@ GameScreens::GameScreens(const Setup& setup) : setup_(setup), sceneLoader_(*setu
   services_.openUrl = setup.openUrl;
   services_.privacyPolicyUrl = setup.privacyPolicyUrl;
 
-  manager_ = std::make_unique<UIManager>(*setup.canvas, *setup.library);
+  manager_ = std::make_unique<UIManager>(setup.ui->canvas(), setup.ui->library());
   manager_->Register(UIConst::PANEL_MAIN, [] { return std::make_unique<PanelMain>(); });
   manager_->Register(UIConst::PANEL_LOADING,
                      [this] { return std::make_unique<PanelLoading>(services_); });
@@ -58,8 +56,9 @@ bool GameScreens::Start(std::string& error) {
     StrData::isInit = false;
     StrData::init(*setup_.db);
   }
-  if (!setup_.library->LoadAllScreens(setup_.canvas->root(), error)) return false;
-  if (!setup_.library->CheckAllTemplates(error)) return false;
+  ui::UiSystem& ui = *setup_.ui;
+  if (!ui.library().LoadAllScreens(ui.canvas().root(), error)) return false;
+  if (!ui.library().CheckAllTemplates(error)) return false;
   if (!sprites_->Verify(error)) return false;
   try {
     manager_->init();
@@ -69,10 +68,8 @@ bool GameScreens::Start(std::string& error) {
     return false;
   }
   FrameLoop& loop = setup_.host->loop();
-  inputId_ = loop.onInput.Add([this] {
-    const FrameLoop& frame = setup_.host->loop();
-    setup_.canvas->Update(frame.clock().unscaledDeltaTime, setup_.host->input());
-  });
+  inputId_ = loop.onInput.Add(
+      [this] { setup_.ui->Update(setup_.host->loop().clock(), setup_.host->input()); });
   updateId_ =
       loop.onUpdate.Add([this] { manager_->Update(setup_.host->loop().clock().deltaTime); });
   manager_->ShowPanel(UIConst::PANEL_LOADING);

@@ -12,9 +12,7 @@
 namespace marivex {
 
 namespace ui {
-class SpriteAtlas;
-class UiCanvas;
-class UiLibrary;
+class UiSystem;
 }  // namespace ui
 
 class AdPlayback;
@@ -44,10 +42,8 @@ class GameScreens {
   struct Setup {
     RunHost* host = nullptr;
     const GameDB* db = nullptr;  // its string tables become the texts' (once per process)
-    ui::UiCanvas* canvas = nullptr;
-    ui::UiLibrary* library = nullptr;  // content/ui, with the atlas
-    const ui::SpriteAtlas* atlas = nullptr;
-    AdPlayback* ads = nullptr;                // null: no advertisements
+    ui::UiSystem* ui = nullptr;  // content/ui with the atlas, the canvas, fonts and tweens
+    AdPlayback* ads = nullptr;   // null: no advertisements
     StatisticsManager* statistics = nullptr;  // null: no analytics
     std::function<int(std::string_view)> remoteParam;
     std::function<void(const std::string&)> openUrl;

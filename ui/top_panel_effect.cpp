@@ -16,6 +16,8 @@ TopPanelEffect::Playing& TopPanelEffect::Start(std::string_view eftName, ui::UiO
   }
   Playing& playing = found->second;
   playing.age = 0.0f;
+  // Activating the effect again starts its particles from the beginning.
+  playing.object->SetActive(false);
   playing.object->SetActive(true);
   playing.object->SetAsLastSibling();
   return playing;
@@ -37,12 +39,12 @@ void TopPanelEffect::Update(float deltaTime) {
     if (playing.age < 0.0f) continue;
     playing.age += deltaTime;
     const float t = std::min(1.0f, playing.age / kFlashSeconds);
-    playing.object->SetLocalScale(glm::vec2(kStartScale + (kEndScale - kStartScale) * t));
-    if (ui::Graphic* graphic = playing.object->graphic()) graphic->SetAlpha(1.0f - t);
-    if (t >= 1.0f) {
-      playing.age = -1.0f;
-      playing.object->SetActive(false);
+    // A picture flashes: it grows and fades. Particles play out on their own.
+    if (auto* image = playing.object->Get<ui::Image>()) {
+      playing.object->SetLocalScale(glm::vec2(kStartScale + (kEndScale - kStartScale) * t));
+      image->SetAlpha(1.0f - t);
     }
+    if (t >= 1.0f) playing.age = -1.0f;
   }
 }
 

@@ -14,7 +14,8 @@ class UIManager;
 
 // The layer of screen-space effects: the sweep over the milestone bar, the combo burst. An
 // effect is an authored tree under "Prefabs/UI/Effects/", made on first use under the parent it
-// was first played for and kept there; playing it runs its flash (grow and fade) from the start.
+// was first played for and kept there; playing it starts its particles again and, when its top
+// object is a picture, flashes that picture (grow and fade).
 class TopPanelEffect : public IScreen {
  public:
   static constexpr float kFlashSeconds = 0.6f;

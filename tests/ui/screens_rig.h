@@ -13,6 +13,7 @@
 #include "platform/ui/sprite_atlas.h"
 #include "platform/ui/ui_canvas.h"
 #include "platform/ui/ui_loader.h"
+#include "platform/ui/ui_system.h"
 #include "platform/ui/widgets.h"
 #include "run/content_paths.h"
 #include "run/game_controller.h"
@@ -29,15 +30,8 @@ inline std::filesystem::path ContentUiFolder() {
   return ContentRoot() / "ui";
 }
 
-inline const ui::SpriteAtlas& GameAtlas() {
-  static const ui::SpriteAtlas atlas = [] {
-    ui::SpriteAtlas loaded;
-    std::string error;
-    EXPECT_TRUE(loaded.Load(std::filesystem::path(MARIVEX_GENERATED_DIR) / "ui", false, error))
-        << error;
-    return loaded;
-  }();
-  return atlas;
+inline std::filesystem::path AtlasFolder() {
+  return std::filesystem::path(MARIVEX_GENERATED_DIR) / "ui";
 }
 
 // Advertisements the test decides: ready or not, and what a showing ends with.
@@ -86,19 +80,17 @@ class ScreensRig {
 
   explicit ScreensRig(bool tutorialDone = true, std::filesystem::path uiFolder = ContentUiFolder(),
                       glm::vec2 screen = {540.0f, 960.0f})
-      : rig_(7, tutorialDone),
-        library_(std::move(uiFolder), &GameAtlas()),
-        statistics_("", "test-device") {
+      : rig_(7, tutorialDone), statistics_("", "test-device") {
+    std::string error;
+    EXPECT_TRUE(ui_.Init({std::move(uiFolder), AtlasFolder(), false}, error)) << error;
     rig_.StartHost();
-    canvas_.SetScreenSize(screen);
+    canvas().SetScreenSize(screen);
     host().input().screenWidth = screen.x;
     host().input().screenHeight = screen.y;
     GameScreens::Setup setup;
     setup.host = &rig_.host();
     setup.db = &rig_.db();
-    setup.canvas = &canvas_;
-    setup.library = &library_;
-    setup.atlas = &GameAtlas();
+    setup.ui = &ui_;
     setup.ads = &ads;
     setup.statistics = &statistics_;
     setup.remoteParam = [this](std::string_view name) {
@@ -122,7 +114,8 @@ class ScreensRig {
   KeyValueStore& store() { return rig_.store(); }
   UIManager& manager() { return screens_->manager(); }
   GameScreens* screens() { return screens_.get(); }
-  ui::UiCanvas& canvas() { return canvas_; }
+  ui::UiCanvas& canvas() { return ui_.canvas(); }
+  ui::UiSystem& ui() { return ui_; }
   StatisticsManager& statistics() { return statistics_; }
   template <class T>
   T& Screen(const char* id) {
@@ -145,9 +138,9 @@ class ScreensRig {
   }
   // A finger on the middle of `object`, pressed in one frame and lifted in the next.
   void Tap(const ui::UiObject& object) {
-    canvas_.Layout();
+    canvas().Layout();
     const glm::vec2 point = object.TransformPoint(object.LocalRect().center());
-    const glm::vec2 screen = canvas_.CanvasToScreen(point);
+    const glm::vec2 screen = canvas().CanvasToScreen(point);
     PointerInput& pointer = host().input();
     pointer.x = screen.x;
     pointer.y = screen.y;
@@ -169,8 +162,7 @@ class ScreensRig {
 
  private:
   testing_support::RunHostRig rig_;
-  ui::UiLibrary library_;
-  ui::UiCanvas canvas_;
+  ui::UiSystem ui_;
   StatisticsManager statistics_;
   std::unique_ptr<GameScreens> screens_;
 };
