@@ -81,7 +81,7 @@ void PanelGame::Bind(ui::UiObject& object) {
   scoreText = &UIUtils::Widget<ui::Text>(object, "Panel_PlayeTop/Text_CurScore");
   tagscoreText = &UIUtils::Widget<ui::Text>(object, "Panel_PlayeTop/Text_TagScore");
   tipText = &UIUtils::Widget<ui::Text>(object, "Panel_PlayeTop/Text_Tip");
-  bar = &UIUtils::Widget<ui::Image>(object, "Panel_PlayeTop/Image_BarFloor/Image_Bar").object();
+  bar = &UIUtils::Widget<ui::Image>(object, "Panel_PlayeTop/Image_BarFloor/Image_Bar");
   crownLine = &UIUtils::Widget<ui::Image>(object, "Panel_PlayeTop/Image_BarFloor2/Image_CrownLine")
                    .object();
   startButton = &UIUtils::Widget<ui::Button>(object, "Panel_ReadyBotton");
@@ -324,7 +324,8 @@ void PanelGame::UpdateBar() {
   crownLine->SetAnchoredPosition(glm::vec2(bar_.CrownX(barWidth), crownLine->anchoredPosition().y));
   scoreText->SetText(std::to_string(player->score));
   bigScoreText->SetText(std::to_string(player->score));
-  bar->SetLocalScale(glm::vec2(bar_.fill(), 1.0f));
+  // The bar's picture is cut at its share rather than squeezed, so its rounded end stays round.
+  bar->fillAmount = bar_.fill();
   const bool milestone = moment == MilestoneBar::Moment::Milestone ||
                          moment == MilestoneBar::Moment::MilestoneAndRecord;
   const bool record =
@@ -333,7 +334,7 @@ void PanelGame::UpdateBar() {
     ShowTip(StrData::GetStr(STR::NEWMILESTONE), HudTip::kSmallSize, kTipY);
     PlaySound(static_cast<int32_t>(SoundType::GetMilestone));
     if (TopPanelEffect* effects = UIManager::Instance()->mTopPanelEffect()) {
-      effects->PlayEffect(UIConst::EFFECT_TAGSCORE, bar->parent() ? *bar->parent() : *bar);
+      effects->PlayEffect(UIConst::EFFECT_TAGSCORE, *bar->object().parent());
     }
   }
   if (record) {
@@ -392,10 +393,13 @@ void PanelGame::UpdateGuideStatus() {
     for (std::size_t lane = 0; lane < guideObstacles.size(); ++lane) {
       SetGuideObstacle(guideObstacles[lane], *(*row)[static_cast<int>(lane)], best);
     }
+    // Above the row; below it when a far row leaves no room under the score and the bar.
     const glm::vec2 middle = guideObstacles[1].root->localPosition();
-    guideTipText->object().SetLocalPosition(middle + glm::vec2(0.0f, kGuideTipAbove));
-    guideTip2Text->object().SetLocalPosition(middle +
-                                             glm::vec2(0.0f, kGuideTipAbove - kGuideTip2Below));
+    const float highest = UIManager::Instance()->canvas().size().y * 0.5f - kGuideTipTopMargin;
+    const float above = middle.y + kGuideTipAbove;
+    const float tipY = above <= highest ? above : middle.y - kGuideTipAbove;
+    guideTipText->object().SetLocalPosition(glm::vec2(0.0f, tipY));
+    guideTip2Text->object().SetLocalPosition(glm::vec2(0.0f, tipY - kGuideTip2Below));
   } else {
     log::Info("the tutorial stop came before the next row was placed");
   }

@@ -34,6 +34,7 @@ class PanelGame : public IScreen {
   static constexpr float kNumberTipSize = 125.0f;
   static constexpr float kGuideTipAbove = 200.0f;  // reference units over the middle obstacle
   static constexpr float kGuideTip2Below = 110.0f;
+  static constexpr float kGuideTipTopMargin = 420.0f;  // reference units kept free at the top
 
   explicit PanelGame(const ScreenServices& services) : services_(services) {}
   ~PanelGame() override;
@@ -109,7 +110,7 @@ class PanelGame : public IScreen {
   ui::Text* scoreText = nullptr;
   ui::Text* tagscoreText = nullptr;
   ui::Text* tipText = nullptr;
-  ui::UiObject* bar = nullptr;
+  ui::Image* bar = nullptr;
   ui::UiObject* crownLine = nullptr;
   ui::Text* guideTipText = nullptr;
   ui::Text* guideTip2Text = nullptr;
