@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 
+#include "../ui/screens_rig.h"
 #include "platform/device/device.h"
 #include "platform/sdl/gl_ui_pass.h"
 #include "platform/sdl/screenshot.h"
@@ -17,7 +18,6 @@
 #include "run/world.h"
 #include "ui/screens/panel_game.h"
 #include "ui/screens/panel_game_over.h"
-#include "../ui/screens_rig.h"
 
 namespace marivex {
 namespace {
@@ -32,8 +32,8 @@ class ScreensShots : public testing::Test {
   static void SetUpTestSuite() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     std::string error;
-    window_ = SdlWindow::Open(WindowOptions{"marivex screens", 540, 960, false, false}, error)
-                  .release();
+    window_ =
+        SdlWindow::Open(WindowOptions{"marivex screens", 540, 960, false, false}, error).release();
     ASSERT_NE(window_, nullptr) << error;
     pass_ = new GlUiPass();
     ASSERT_TRUE(pass_->Init(error)) << error;
@@ -123,6 +123,7 @@ TEST_F(ScreensShots, EveryScreenAndState) {
     rig.Frames(12);
     Shot(rig, "playing", language);
 
+    rig.world().player().life = 1;
     rig.world().player().Dead(rig.world().player().curSeriesNum);
     rig.Frames(1);
     Shot(rig, "gameover_last_life", language);

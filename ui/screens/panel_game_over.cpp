@@ -11,6 +11,7 @@
 #include "run/world.h"
 #include "ui/ad_playback.h"
 #include "ui/item_currency.h"
+#include "ui/sprite_manager.h"
 #include "ui/ui_const.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_utils.h"
@@ -50,6 +51,7 @@ void PanelGameOver::Bind(ui::UiObject& object) {
   currencyNumText = &UIUtils::Widget<ui::Text>(top, "Panel_ShowCurrency/Text_CurrencyNum");
   moneyTransform = &UIUtils::Object(top, "Panel_Currency");
   reviveAdsButton = &UIUtils::Widget<ui::Button>(object, "Button_Ads");
+  UIUtils::Widget<ui::Image>(object, "Button_Ads");
   ui::UiObject& ads = reviveAdsButton->object();
   lifeText = &UIUtils::Widget<ui::Text>(ads, "Text_Life");
   secondImage = &UIUtils::Widget<ui::Image>(ads, "Image_Sencond");
@@ -110,6 +112,13 @@ void PanelGameOver::Show() {
   const glm::vec2 target = UIUtils::Object(*moneyItem->GetRoot(), "Image").canvasPosition();
   flow_.Show(player->score, player->life, start, target);
   secondAnim->SetActive(flow_.ringAnimating());
+  // With no life left the revive button only shows what was lost.
+  ui::Image& reviveLook = *reviveAdsButton->object().Get<ui::Image>();
+  if (flow_.ringAnimating()) {
+    SpriteManager::ImageToNormal(reviveLook);
+  } else {
+    SpriteManager::ImageToGray(reviveLook);
+  }
   secondAnim->SetRotation(0.0f);
   ApplyCoins();
 }
