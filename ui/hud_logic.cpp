@@ -1,6 +1,7 @@
 #include "ui/hud_logic.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace marivex {
 
@@ -12,8 +13,8 @@ float FrameStep(float deltaSeconds) {
 }
 }  // namespace
 
-void HudTip::Show(std::string text, float size, float posY, float uiScaleFix) {
-  text_ = std::move(text);
+void HudTip::Show(std::string_view text, float size, float posY, float uiScaleFix) {
+  text_.assign(text.data(), text.size());
   size_ = size;
   timer_ = 0.0f;
   y_ = uiScaleFix > 0.0f ? posY / uiScaleFix : posY;
@@ -34,8 +35,9 @@ void HudTip::Update(float deltaSeconds) {
 void ScoreLines::Show(int32_t number, int32_t coefficient) {
   text_.clear();
   y_ = startY_;
-  const std::string line = "+" + std::to_string(number) + "\n";
-  for (int32_t i = 0; i < coefficient; ++i) text_ += line;
+  char digits[16];
+  const int length = std::snprintf(digits, sizeof digits, "+%d\n", number);
+  for (int32_t i = 0; i < coefficient; ++i) text_.append(digits, static_cast<std::size_t>(length));
 }
 
 void ScoreLines::Update(float deltaSeconds, float ballX) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace marivex {
 
@@ -15,9 +17,13 @@ class HudTip {
   static constexpr float kSmallSeconds = 0.5f;      // shown at most, small tips
   static constexpr float kOtherSeconds = 2.0f;      // shown at most, other tips
   static constexpr float kStillFrameStep = 0.033f;  // seconds assumed for a frame of no time
+  static constexpr std::size_t kTextRoom = 128;     // bytes
+
+  // Room for the longest tip, so showing one during a run does not allocate.
+  HudTip() { text_.reserve(kTextRoom); }
 
   // `posY` in screen units; `uiScaleFix` = screen width / 750.
-  void Show(std::string text, float size, float posY, float uiScaleFix);
+  void Show(std::string_view text, float size, float posY, float uiScaleFix);
   void Clear() { text_.clear(); }
   void Update(float deltaSeconds);
 
@@ -35,6 +41,8 @@ class HudTip {
 // The plus-number lines rising beside the ball after a hit: one line "+n" per score factor.
 class ScoreLines {
  public:
+  ScoreLines() { text_.reserve(64); }
+
   static constexpr float kRiseSpeed = 250.0f;  // reference units per second
   static constexpr float kTopY = 180.0f;       // reference units; cleared there
 

@@ -8,13 +8,22 @@
 
 namespace marivex {
 
-TopPanelEffect::Playing& TopPanelEffect::Start(std::string_view eftName, ui::UiObject& parent) {
+TopPanelEffect::Playing& TopPanelEffect::Made(std::string_view eftName, ui::UiObject& parent) {
   auto found = effectDic.find(eftName);
   if (found == effectDic.end()) {
     ui::UiObject& made = manager_.loadEffect(parent, eftName);
+    made.SetActive(false);
     found = effectDic.emplace(std::string(eftName), Playing{&made, -1.0f}).first;
   }
-  Playing& playing = found->second;
+  return found->second;
+}
+
+void TopPanelEffect::Prepare(std::string_view eftName, ui::UiObject& parent) {
+  Made(eftName, parent);
+}
+
+TopPanelEffect::Playing& TopPanelEffect::Start(std::string_view eftName, ui::UiObject& parent) {
+  Playing& playing = Made(eftName, parent);
   playing.age = 0.0f;
   // Activating the effect again starts its particles from the beginning.
   playing.object->SetActive(false);

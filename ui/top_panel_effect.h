@@ -26,6 +26,9 @@ class TopPanelEffect : public IScreen {
 
   void Init(ui::UiObject& root) override { SetRoot(&root); }
   void PlayEffect(std::string_view eftName, ui::UiObject& parent);
+  // Makes the effect under `parent` now, hidden, so its first play during a run allocates
+  // nothing; a missing template is refused here, at start.
+  void Prepare(std::string_view eftName, ui::UiObject& parent);
   // On the layer's own object, moved to a canvas position.
   void PlayEffect(std::string_view eftName, glm::vec2 canvasPosition);
   void Update(float deltaTime) override;
@@ -39,6 +42,7 @@ class TopPanelEffect : public IScreen {
     float age = -1.0f;
   };
   Playing& Start(std::string_view eftName, ui::UiObject& parent);
+  Playing& Made(std::string_view eftName, ui::UiObject& parent);
 
   UIManager& manager_;
   std::map<std::string, Playing, std::less<>> effectDic;

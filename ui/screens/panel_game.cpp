@@ -1,6 +1,7 @@
 #include "ui/screens/panel_game.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "ads/statistics_manager.h"
 #include "platform/core/log.h"
@@ -122,6 +123,10 @@ void PanelGame::Init(ui::UiObject& object) {
   }
   InitTexts();
   InitEvents();
+  if (TopPanelEffect* effects = UIManager::Instance()->mTopPanelEffect()) {
+    effects->Prepare(UIConst::EFFECT_TAGSCORE, *bar->object().parent());
+    effects->Prepare(UIConst::EFFECT_COMBO, *effects->GetRoot());
+  }
   const ui::UiCanvas& canvas = UIManager::Instance()->canvas();
   if (IsTallScreen(canvas)) {
     MoveDown(*panel_PlayeTop, 100.0f);
@@ -201,6 +206,12 @@ bool PanelGame::homeFace() const {
 }
 
 void PanelGame::Show() {
+  // The tips of a run, looked up once per showing: a lookup asks the system language anew.
+  comboText_ = StrData::GetStr(STR::COMBO);
+  milestoneText_ = StrData::GetStr(STR::NEWMILESTONE);
+  recordText_ = StrData::GetStr(STR::NEWRECORD);
+  bonusText_ = StrData::GetStr(STR::BONUSBALL);
+  tipBuffer_.reserve(HudTip::kTextRoom);
   AttachBall();
   panel_Guide->SetActive(false);
   panel_Help->object().SetActive(false);
@@ -289,7 +300,7 @@ void PanelGame::ApplyTip() {
   tipText->object().SetLocalPosition(position);
 }
 
-void PanelGame::ShowTip(const std::string& tip, float size, float posY) {
+void PanelGame::ShowTip(std::string_view tip, float size, float posY) {
   tip_.Show(tip, size, posY, uiScaleFix);
   ApplyTip();
 }
@@ -331,14 +342,14 @@ void PanelGame::UpdateBar() {
   const bool record =
       moment == MilestoneBar::Moment::Record || moment == MilestoneBar::Moment::MilestoneAndRecord;
   if (milestone) {
-    ShowTip(StrData::GetStr(STR::NEWMILESTONE), HudTip::kSmallSize, kTipY);
+    ShowTip(milestoneText_, HudTip::kSmallSize, kTipY);
     PlaySound(static_cast<int32_t>(SoundType::GetMilestone));
     if (TopPanelEffect* effects = UIManager::Instance()->mTopPanelEffect()) {
       effects->PlayEffect(UIConst::EFFECT_TAGSCORE, *bar->object().parent());
     }
   }
   if (record) {
-    ShowTip(StrData::GetStr(STR::NEWRECORD), HudTip::kSmallSize, kTipY);
+    ShowTip(recordText_, HudTip::kSmallSize, kTipY);
     PlaySound(static_cast<int32_t>(SoundType::GetBestScore));
   }
 }
@@ -346,7 +357,9 @@ void PanelGame::UpdateBar() {
 void PanelGame::SetNum(int32_t num) {
   if (player->score == 0) return;
   numberText->SetText(std::to_string(num));
-  ShowTip(std::to_string(num), kNumberTipSize, kNumberTipY);
+  char digits[16];
+  const int length = std::snprintf(digits, sizeof digits, "%d", num);
+  ShowTip(std::string_view(digits, static_cast<std::size_t>(length)), kNumberTipSize, kNumberTipY);
 }
 
 void PanelGame::GetCombo(int32_t combo) {
@@ -355,7 +368,11 @@ void PanelGame::GetCombo(int32_t combo) {
     PlaySound(static_cast<int32_t>(SoundType::Miss));
     return;
   }
-  ShowTip(StrData::GetStr(STR::COMBO) + std::to_string(combo), HudTip::kSmallSize, kTipY);
+  char digits[16];
+  const int length = std::snprintf(digits, sizeof digits, "%d", combo);
+  tipBuffer_.assign(comboText_);
+  tipBuffer_.append(digits, static_cast<std::size_t>(length));
+  ShowTip(tipBuffer_, HudTip::kSmallSize, kTipY);
   if (combo == 1) {
     PlaySound(static_cast<int32_t>(SoundType::Combo1));
   } else if (combo % 20 == 0) {
@@ -367,7 +384,7 @@ void PanelGame::GetCombo(int32_t combo) {
 }
 
 void PanelGame::GetReward() {
-  ShowTip(StrData::GetStr(STR::BONUSBALL), HudTip::kSmallSize, kTipY);
+  ShowTip(bonusText_, HudTip::kSmallSize, kTipY);
   PlaySound(static_cast<int32_t>(SoundType::GetReward));
 }
 

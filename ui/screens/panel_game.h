@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include <glm/glm.hpp>
 
@@ -55,7 +56,7 @@ class PanelGame : public IScreen {
   void GetScore(int32_t score, int32_t coefficient);
   void ArrivePauseCP();
 
-  void ShowTip(const std::string& tip, float size, float posY);
+  void ShowTip(std::string_view tip, float size, float posY);
   void UpdateBar();
   void UpdateGuideStatus();
 
@@ -124,6 +125,8 @@ class PanelGame : public IScreen {
   ui::UiObject* eftComboPoint = nullptr;
   ItemCurrency* moneyItem = nullptr;
 
+  std::string comboText_, milestoneText_, recordText_, bonusText_;
+  std::string tipBuffer_;
   HudTip tip_;
   ScoreLines scoreLines_;
   MilestoneBar bar_;

@@ -1,0 +1,115 @@
+// Benchmarks of a run played through the screens: one steady frame with the HUD (headless: the
+// canvas, the screens' per-frame work and the UI's draw list), and the heap allocations a frame
+// makes once the run has settled.
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "platform/storage/key_value_store.h"
+#include "platform/ui/ui_system.h"
+#include "progress/game_db.h"
+#include "run/autopilot.h"
+#include "run/content_paths.h"
+#include "run/headless_game.h"
+#include "run/run_host.h"
+#include "run/run_tuning.h"
+#include "tests/support/counted_new.h"
+#include "ui/game_screens.h"
+#include "ui/screen_pilot.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// A returning player's runs, played by the screen pilot through the real screens with no
+// advertisements (so no revives): deaths end runs, the coins fly, the world reloads.
+class ScreensRun {
+ public:
+  explicit ScreensRun(bool buildDrawList) : buildDrawList_(buildDrawList) {
+    auto store = marivex::MakeMemoryStore();
+    store->SetString("IsGuide", "False");
+    db_ = marivex::LoadGameDBOrExit(marivex::ContentRoot());
+    game_ = std::make_unique<marivex::HeadlessGame>(
+        db_, marivex::LoadRunTuning(marivex::ContentRoot() / "scenes" / "main.json"),
+        std::move(store), 7, false);
+    std::string error;
+    if (!ui_.Init(
+            {marivex::ContentRoot() / "ui", std::string(MARIVEX_GENERATED_DIR) + "/ui", false},
+            error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      std::exit(2);
+    }
+    marivex::GameScreens::Setup setup;
+    setup.host = &game_->host();
+    setup.db = db_.get();
+    setup.ui = &ui_;
+    screens_ = std::make_unique<marivex::GameScreens>(setup);
+    if (!screens_->Start(error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      std::exit(2);
+    }
+    autopilot_ = std::make_unique<marivex::Autopilot>(game_->host(),
+                                                      marivex::Autopilot::Policy::Best, 0.0f, 11);
+    pilot_ = std::make_unique<marivex::ScreenPilot>(game_->host(), *screens_, *autopilot_, nullptr,
+                                                    0, 600.0f);
+  }
+
+  void Frame() {
+    pilot_->Frame(kFrame);
+    if (buildDrawList_) benchmark::DoNotOptimize(ui_.BuildDrawList().quadCount());
+  }
+  void Settle(float seconds) {
+    for (float t = 0; t < seconds; t += kFrame) Frame();
+  }
+
+ private:
+  bool buildDrawList_;
+  std::shared_ptr<const marivex::GameDB> db_;
+  std::unique_ptr<marivex::HeadlessGame> game_;
+  marivex::ui::UiSystem ui_;
+  std::unique_ptr<marivex::GameScreens> screens_;
+  std::unique_ptr<marivex::Autopilot> autopilot_;
+  std::unique_ptr<marivex::ScreenPilot> pilot_;
+};
+
+void BM_SteadyFrameWithScreens(benchmark::State& state) {
+  ScreensRun run(false);
+  run.Settle(10.0f);
+  for (auto _ : state) run.Frame();
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SteadyFrameWithScreens);
+
+void BM_SteadyFrameWithScreensAndDrawList(benchmark::State& state) {
+  ScreensRun run(true);
+  run.Settle(10.0f);
+  for (auto _ : state) run.Frame();
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SteadyFrameWithScreensAndDrawList);
+
+// Not a timing: counts the allocations of the frames after the first 10 s.
+void ReportAllocationsPerFrame() {
+  ScreensRun run(false);
+  run.Settle(10.0f);
+  constexpr int kFrames = 3000;  // 50 s of play, through tips, deaths, game over and restarts
+  const long before = marivex::testing_support::AllocationCount();
+  for (int i = 0; i < kFrames; ++i) run.Frame();
+  const long allocations = marivex::testing_support::AllocationCount() - before;
+  std::printf("{\"frames\": %d, \"allocations\": %ld, \"allocations_per_frame\": %.3f}\n", kFrames,
+              allocations, static_cast<double>(allocations) / kFrames);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ReportAllocationsPerFrame();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
