@@ -1,8 +1,11 @@
 #include "ui/game_screens.h"
 
+#include "ads/game_ads_config.h"
 #include "platform/ui/ui_system.h"
 #include "progress/str_data.h"
 #include "run/run_host.h"
+#include "ui/ad_card_view.h"
+#include "ui/ads_playback.h"
 #include "ui/screens/panel_game.h"
 #include "ui/screens/panel_game_over.h"
 #include "ui/screens/panel_loading.h"
@@ -27,9 +30,16 @@ GameScreens::GameScreens(const Setup& setup) : setup_(setup), sceneLoader_(*setu
   services_.host = setup.host;
   services_.sceneLoader = &sceneLoader_;
   services_.sprites = sprites_.get();
-  services_.ads = setup.ads;
+  if (setup.adsManager && !setup.ads) {
+    adsPlayback_ = std::make_unique<AdsManagerPlayback>(*setup.adsManager);
+  }
+  services_.ads = setup.ads ? setup.ads : adsPlayback_.get();
   services_.statistics = setup.statistics;
   services_.remoteParam = setup.remoteParam;
+  if (!services_.remoteParam && setup.config) {
+    GameAdsConfig* config = setup.config;
+    services_.remoteParam = [config](std::string_view name) { return config->GetInt(name); };
+  }
   services_.openUrl = setup.openUrl;
   services_.privacyPolicyUrl = setup.privacyPolicyUrl;
 
@@ -44,6 +54,7 @@ GameScreens::GameScreens(const Setup& setup) : setup_(setup), sceneLoader_(*setu
 }
 
 GameScreens::~GameScreens() {
+  if (setup_.adsManager) setup_.adsManager->SetEventSystem({});
   FrameLoop& loop = setup_.host->loop();
   loop.onInput.Remove(inputId_);
   loop.onUpdate.Remove(updateId_);
@@ -63,6 +74,14 @@ bool GameScreens::Start(std::string& error) {
   try {
     manager_->init();
     manager_->AttachAll();
+    ui::UiObject& card = UIUtils::Object(ui.canvas().root(), AdCardView::kName);
+    // The card covers every screen, the notifications and the effects.
+    card.SetAsLastSibling();
+    if (setup_.adNetwork) {
+      adCard_ = &UIUtils::Attach<AdCardView>(card, nullptr, *setup_.adNetwork);
+    } else {
+      card.SetActive(false);
+    }
   } catch (const UiBindError& fault) {
     error = fault.what();
     return false;
@@ -70,8 +89,14 @@ bool GameScreens::Start(std::string& error) {
   FrameLoop& loop = setup_.host->loop();
   inputId_ = loop.onInput.Add(
       [this] { setup_.ui->Update(setup_.host->loop().clock(), setup_.host->input()); });
-  updateId_ =
-      loop.onUpdate.Add([this] { manager_->Update(setup_.host->loop().clock().deltaTime); });
+  updateId_ = loop.onUpdate.Add([this] {
+    const float deltaTime = setup_.host->loop().clock().deltaTime;
+    manager_->Update(deltaTime);
+    if (adCard_) adCard_->Update(deltaTime);
+  });
+  if (setup_.adsManager) {
+    setup_.adsManager->SetEventSystem([this](bool enabled) { manager_->SetEventSystem(enabled); });
+  }
   manager_->ShowPanel(UIConst::PANEL_LOADING);
   return true;
 }

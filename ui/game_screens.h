@@ -15,7 +15,12 @@ namespace ui {
 class UiSystem;
 }  // namespace ui
 
+class AdCardView;
+class AdNetwork;
 class AdPlayback;
+class AdsManager;
+class AdsManagerPlayback;
+class GameAdsConfig;
 struct GameDB;
 class RunHost;
 class StatisticsManager;
@@ -43,9 +48,15 @@ class GameScreens {
     RunHost* host = nullptr;
     const GameDB* db = nullptr;  // its string tables become the texts' (once per process)
     ui::UiSystem* ui = nullptr;  // content/ui with the atlas, the canvas, fonts and tweens
-    AdPlayback* ads = nullptr;   // null: no advertisements
-    StatisticsManager* statistics = nullptr;  // null: no analytics
-    std::function<int(std::string_view)> remoteParam;
+    // The game's ad layer, its network (whose card the screens draw) and its parameters; any
+    // may be null (no advertisements, no card, built-in parameters). `ads` stands in for the ad
+    // layer where a test scripts the outcomes.
+    AdsManager* adsManager = nullptr;
+    AdNetwork* adNetwork = nullptr;
+    GameAdsConfig* config = nullptr;
+    AdPlayback* ads = nullptr;
+    StatisticsManager* statistics = nullptr;           // null: no analytics
+    std::function<int(std::string_view)> remoteParam;  // empty: the config's values
     std::function<void(const std::string&)> openUrl;
     std::string privacyPolicyUrl;
   };
@@ -60,6 +71,8 @@ class GameScreens {
   bool Start(std::string& error);
 
   UIManager& manager() const { return *manager_; }
+  // The advertisement card over the screens; null without an ad network.
+  AdCardView* adCard() const { return adCard_; }
   const ScreenServices& services() const { return services_; }
 
  private:
@@ -68,6 +81,8 @@ class GameScreens {
   RunHostSceneLoader sceneLoader_;
   std::unique_ptr<SpriteManager> sprites_;
   std::unique_ptr<UIManager> manager_;
+  std::unique_ptr<AdsManagerPlayback> adsPlayback_;
+  AdCardView* adCard_ = nullptr;
   Event<>::Id inputId_ = 0;
   Event<>::Id updateId_ = 0;
 };

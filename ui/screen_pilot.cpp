@@ -10,6 +10,7 @@
 #include "run/player_controller.h"
 #include "run/run_host.h"
 #include "run/world.h"
+#include "ui/ad_card_view.h"
 #include "ui/ad_playback.h"
 #include "ui/game_screens.h"
 #include "ui/screens/panel_game.h"
@@ -107,6 +108,11 @@ bool ScreenPilot::Tap(const ui::UiObject& object) {
 
 void ScreenPilot::Decide() {
   if (releaseNext_ && LiftFinger()) return;
+  if (AdCardView* card = screens_.adCard(); card && card->showing()) {
+    // Interstitials are passed at once; rewarded videos are watched to the end.
+    if (!card->rewarded() || card->countdownEnded()) Tap(card->closeButton->object());
+    return;
+  }
   if (ads_ && ads_->IsShowing()) return;  // the advertisement has the screen
   UIManager& manager = screens_.manager();
   IScreen* current = manager.currentScreen();

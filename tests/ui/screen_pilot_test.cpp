@@ -81,3 +81,30 @@ TEST(ScreenPilot, SkippedAdvertisementsReviveNothing) {
 
 }  // namespace
 }  // namespace marivex
+
+namespace marivex {
+namespace {
+
+// With the game's ad layer: the pilot watches each revive video on the card to its end and
+// passes the interstitial after the restart.
+TEST(ScreenPilot, WatchesRevivesAndPassesInterstitialsOnTheAdCard) {
+  ScreensRig rig(true, testing_screens::ContentUiFolder(), {540.0f, 960.0f},
+                 AdNetworkSettings{AdNetworkMode::On, 1.0, 1.0f, 5.0f});
+  rig.resurrection = 1;
+  rig.Start();
+  Autopilot pilot(rig.host(), Autopilot::Policy::Best, 0.5f, 11);
+  ScreenPilot player(rig.host(), *rig.screens(), pilot, rig.screens()->services().ads, 2, 120.0f);
+  std::vector<ScreenPilot::Figures> finished;
+  player.RunFinished.Add([&](const ScreenPilot::Figures& f) { finished.push_back(f); });
+  for (int frame = 0; frame < 60 * 60 * 10 && finished.size() < 2; ++frame) {
+    player.Frame(ScreensRig::kFrame);
+  }
+  ASSERT_EQ(finished.size(), 2u);
+  EXPECT_EQ(finished[0].revives, 2);
+  EXPECT_EQ(finished[0].adsWatched, 2);
+  EXPECT_EQ(finished[0].interstitials, 1);
+  EXPECT_EQ(finished[1].revives, 2);
+}
+
+}  // namespace
+}  // namespace marivex

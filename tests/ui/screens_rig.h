@@ -5,10 +5,14 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "ads/ads_manager.h"
+#include "ads/game_ads_config.h"
 #include "ads/statistics_manager.h"
+#include "platform/services/ad_network.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/sprite_atlas.h"
 #include "platform/ui/ui_canvas.h"
@@ -78,8 +82,21 @@ class ScreensRig {
  public:
   static constexpr float kFrame = testing_support::kFrame;
 
+  struct RealAds {
+    explicit RealAds(RunHost& host, AdNetworkSettings settings)
+        : network(host.loop().clock(), host.loop().timers(), settings),
+          config(nullptr),
+          manager(host.loop().timers(), network, config) {
+      manager.Init();
+    }
+    AdNetwork network;
+    GameAdsConfig config;
+    AdsManager manager;
+  };
+
   explicit ScreensRig(bool tutorialDone = true, std::filesystem::path uiFolder = ContentUiFolder(),
-                      glm::vec2 screen = {540.0f, 960.0f})
+                      glm::vec2 screen = {540.0f, 960.0f},
+                      std::optional<AdNetworkSettings> network = std::nullopt)
       : rig_(7, tutorialDone), statistics_("", "test-device") {
     std::string error;
     EXPECT_TRUE(ui_.Init({std::move(uiFolder), AtlasFolder(), false}, error)) << error;
@@ -91,7 +108,14 @@ class ScreensRig {
     setup.host = &rig_.host();
     setup.db = &rig_.db();
     setup.ui = &ui_;
-    setup.ads = &ads;
+    if (network) {
+      realAds_ = std::make_unique<RealAds>(rig_.host(), *network);
+      setup.adsManager = &realAds_->manager;
+      setup.adNetwork = &realAds_->network;
+      setup.config = &realAds_->config;
+    } else {
+      setup.ads = &ads;
+    }
     setup.statistics = &statistics_;
     setup.remoteParam = [this](std::string_view name) {
       return name == "Resurrection" ? resurrection : 10;
@@ -100,6 +124,7 @@ class ScreensRig {
   }
   ~ScreensRig() {
     screens_.reset();
+    realAds_.reset();
     rig_.StopHost();
   }
 
@@ -159,11 +184,13 @@ class ScreensRig {
 
   ScriptedAds ads;
   int resurrection = 3;
+  RealAds* realAds() { return realAds_.get(); }
 
  private:
   testing_support::RunHostRig rig_;
   ui::UiSystem ui_;
   StatisticsManager statistics_;
+  std::unique_ptr<RealAds> realAds_;
   std::unique_ptr<GameScreens> screens_;
 };
 

@@ -154,5 +154,25 @@ TEST_F(ScreensShots, GameOverWithTheReviveRing) {
   }
 }
 
+TEST_F(ScreensShots, AdvertisementCard) {
+  for (const char* language : {"en", "zh_CN"}) {
+    device::Configure(device::DeviceSettings{language, {}});
+    ScreensRig rig(true, testing_screens::ContentUiFolder(), {540.0f, 960.0f},
+                   AdNetworkSettings{AdNetworkMode::On, 1.0, 1.0f, 5.0f});
+    rig.Start();
+    ASSERT_TRUE(rig.Until([&] { return rig.Current(UIConst::PANEL_GAME); }, 2.0f));
+    rig.Seconds(1.5f);
+    auto& game = rig.Screen<PanelGame>(UIConst::PANEL_GAME);
+    rig.Tap(game.startButton->object());
+    rig.world().player().AddScore(180);
+    rig.world().player().Dead(rig.world().player().curSeriesNum);
+    rig.Frames(1);
+    auto& over = rig.Screen<PanelGameOver>(UIConst::PANEL_GAMEOVER);
+    rig.Tap(over.reviveAdsButton->object());
+    rig.Seconds(1.6f);
+    Shot(rig, "advertisement_card", language);
+  }
+}
+
 }  // namespace
 }  // namespace marivex
