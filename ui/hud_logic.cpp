@@ -32,6 +32,12 @@ void HudTip::Update(float deltaSeconds) {
   timer_ += deltaSeconds;
 }
 
+float HudTip::alpha() const {
+  if (text_.empty()) return 0.0f;
+  if (size_ == kSmallSize) return std::clamp((kRestY - y_) / kFadeUnits, 0.0f, 1.0f);
+  return std::clamp((kOtherSeconds - timer_) / kFadeSeconds, 0.0f, 1.0f);
+}
+
 void ScoreLines::Show(int32_t number, int32_t coefficient) {
   text_.clear();
   y_ = startY_;

@@ -30,8 +30,12 @@ class HudTip {
   const std::string& text() const { return text_; }
   float size() const { return size_; }
   float y() const { return y_; }
+  // Short tips fade over the last stretch of their rise, the others over their last moments.
+  float alpha() const;
 
  private:
+  static constexpr float kFadeUnits = 80.0f;  // reference units of rise
+  static constexpr float kFadeSeconds = 0.3f;
   std::string text_;
   float size_ = kSmallSize;
   float y_ = 0.0f;

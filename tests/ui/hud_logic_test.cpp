@@ -26,6 +26,20 @@ TEST(HudTip, SmallTipRisesToRestThenGoes) {
   EXPECT_NEAR(SecondsUntilCleared(tip), 0.5f + kFrame, 2 * kFrame);
 }
 
+TEST(HudTip, TipsFadeBeforeTheyGo) {
+  HudTip small;
+  small.Show("Combo 3", 60, -350, 1.0f);
+  EXPECT_FLOAT_EQ(small.alpha(), 1.0f);
+  small.Update(0.8f);  // 40 units below its rest
+  EXPECT_NEAR(small.alpha(), 0.5f, 1e-4f);
+  HudTip number;
+  number.Show("7", 125, -450, 1.0f);
+  for (int i = 0; i < 105; ++i) number.Update(1.0f / 60.0f);  // 1.75 s
+  EXPECT_NEAR(number.alpha(), (2.0f - 1.75f) / 0.3f, 0.02f);
+  number.Clear();
+  EXPECT_FLOAT_EQ(number.alpha(), 0.0f);
+}
+
 TEST(HudTip, NumberTipStaysUpToTwoSeconds) {
   HudTip tip;
   tip.Show("7", 125, -450, 1.0f);

@@ -149,6 +149,8 @@ std::vector<Sample> Samples() {
       {"Panel_GameOver/Button_Ads/Text_Tip", [] { return Str(STR::REVIVETIP); }},
       {"Panel_GameOver/Button_Ads/Text_Life", [] { return std::string("3"); }},
       {"Panel_GameOver/Panel_Botton/Text_BottonTip", [] { return Str(STR::TAPTOSTART); }},
+      {"Panel_AdCard/Text_Title", [] { return std::string("Advertisement"); }},
+      {"Panel_AdCard/Panel_Countdown/Text_Countdown", [] { return std::string("30"); }},
       {"Panel_Game/Panel_ReadyTop/Panel_Currency/Item_Currency/Text",
        [] { return std::string("9999999"); }},
   };

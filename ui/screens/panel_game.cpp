@@ -1,6 +1,7 @@
 #include "ui/screens/panel_game.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "ads/statistics_manager.h"
@@ -289,11 +290,18 @@ void PanelGame::Update(float deltaTime) {
   tip_.Update(deltaTime);
   ApplyTip();
   UpdateScoreTip(deltaTime);
+  if (btnTipText->object().activeInHierarchy()) {
+    // The tap-to-start hint breathes while the home face waits.
+    hintTime_ += deltaTime;
+    const float breath = 0.5f - 0.5f * std::cos(2.0f * kPi * hintTime_ / kBreathSeconds);
+    btnTipText->object().SetLocalScale(glm::vec2(1.0f + kBreathScale * breath));
+  }
 }
 
 void PanelGame::ApplyTip() {
   tipText->SetText(tip_.text());
   tipText->fontSize = tip_.size();
+  tipText->SetAlpha(tip_.alpha());
   glm::vec2 position = tipText->object().localPosition();
   position.y = tip_.y();
   position.x = 0.0f;

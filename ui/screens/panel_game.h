@@ -35,6 +35,9 @@ class PanelGame : public IScreen {
   static constexpr float kNumberTipSize = 125.0f;
   static constexpr float kGuideTipAbove = 200.0f;  // reference units over the middle obstacle
   static constexpr float kGuideTip2Below = 110.0f;
+  static constexpr float kBreathSeconds = 1.2f;  // one breath of the tap-to-start hint
+  static constexpr float kBreathScale = 0.06f;   // of its size, at the deepest breath
+  static constexpr float kPi = 3.14159265f;
   static constexpr float kGuideTipTopMargin = 420.0f;  // reference units kept free at the top
 
   explicit PanelGame(const ScreenServices& services) : services_(services) {}
@@ -133,6 +136,7 @@ class PanelGame : public IScreen {
   TutorialGuide guide_;
   ui::Color panelColor{0.0f, 0.0f, 0.0f, 1.0f};
   float uiScaleFix = 1.0f;
+  float hintTime_ = 0.0f;  // seconds the tap-to-start hint has breathed
   int startedWorld_ = -1;  // the world load in which the start area was last tapped
   PlayerController* player = nullptr;
   int attachedWorld_ = -1;  // the world load whose ball the handlers are on
