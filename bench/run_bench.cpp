@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/allocation_report.h"
+
 #include "platform/storage/key_value_store.h"
 #include "progress/game_db.h"
 #include "run/autopilot.h"
@@ -16,7 +18,6 @@
 #include "run/run_director.h"
 #include "run/run_host.h"
 #include "run/run_tuning.h"
-#include "tests/support/counted_new.h"
 
 namespace {
 
@@ -108,20 +109,12 @@ void ReportAllocationsPerFrame() {
   PlayedRun run(true);
   run.Settle(10.0f);
   constexpr int kFrames = 3000;  // 50 s of play, through boosts, bonuses and deaths
-  const long before = marivex::testing_support::AllocationCount();
-  for (int i = 0; i < kFrames; ++i) run.Frame();
-  const long allocations = marivex::testing_support::AllocationCount() - before;
-  std::printf("{\"frames\": %d, \"allocations\": %ld, \"allocations_per_frame\": %.3f}\n", kFrames,
-              allocations, static_cast<double>(allocations) / kFrames);
+  marivex::bench::ReportAllocationsPerFrame(kFrames, [&run] { run.Frame(); });
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   ReportAllocationsPerFrame();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return marivex::bench::RunBenchmarks(argc, argv);
 }

@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/allocation_report.h"
+
 #include "platform/storage/key_value_store.h"
 #include "platform/ui/ui_system.h"
 #include "progress/game_db.h"
@@ -16,7 +18,6 @@
 #include "run/headless_game.h"
 #include "run/run_host.h"
 #include "run/run_tuning.h"
-#include "tests/support/counted_new.h"
 #include "ui/game_screens.h"
 #include "ui/screen_pilot.h"
 
@@ -91,25 +92,17 @@ void BM_SteadyFrameWithScreensAndDrawList(benchmark::State& state) {
 }
 BENCHMARK(BM_SteadyFrameWithScreensAndDrawList);
 
-// Not a timing: counts the allocations of the frames after the first 10 s.
+// Not a timing: counts the allocations of the frames after the first 10 s of a run.
 void ReportAllocationsPerFrame() {
   ScreensRun run(false);
   run.Settle(10.0f);
   constexpr int kFrames = 3000;  // 50 s of play, through tips, deaths, game over and restarts
-  const long before = marivex::testing_support::AllocationCount();
-  for (int i = 0; i < kFrames; ++i) run.Frame();
-  const long allocations = marivex::testing_support::AllocationCount() - before;
-  std::printf("{\"frames\": %d, \"allocations\": %ld, \"allocations_per_frame\": %.3f}\n", kFrames,
-              allocations, static_cast<double>(allocations) / kFrames);
+  marivex::bench::ReportAllocationsPerFrame(kFrames, [&run] { run.Frame(); });
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   ReportAllocationsPerFrame();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return marivex::bench::RunBenchmarks(argc, argv);
 }

@@ -73,6 +73,17 @@ class ScreensShots : public testing::Test {
               << " draw calls)\n";
   }
 
+  // From the home face into a run with `score` points, plus-number lines rising.
+  static void PlayFirstRun(ScreensRig& rig, int32_t score, float beforeStart) {
+    ASSERT_TRUE(rig.Until([&] { return rig.Current(UIConst::PANEL_GAME); }, 2.0f));
+    rig.Seconds(beforeStart);
+    auto& game = rig.Screen<PanelGame>(UIConst::PANEL_GAME);
+    rig.Tap(game.startButton->object());
+    rig.world().player().AddScore(score);
+    game.GetScore(4, 3);
+    rig.Frames(20);
+  }
+
   static SdlWindow* window_;
   static GlUiPass* pass_;
   static ui::SpriteAtlas* atlas_;
@@ -138,13 +149,7 @@ TEST_F(ScreensShots, GameOverWithTheReviveRing) {
     ScreensRig rig;
     rig.host().progress().bestScore = 420;
     rig.Start();
-    ASSERT_TRUE(rig.Until([&] { return rig.Current(UIConst::PANEL_GAME); }, 2.0f));
-    auto& game = rig.Screen<PanelGame>(UIConst::PANEL_GAME);
-    rig.Seconds(1.0f);
-    rig.Tap(game.startButton->object());
-    rig.world().player().AddScore(380);
-    game.GetScore(4, 3);
-    rig.Frames(20);
+    PlayFirstRun(rig, 380, 1.0f);
     Shot(rig, "playing_crown", language);
     rig.world().player().Dead(rig.world().player().curSeriesNum);
     rig.Seconds(6.0f);
@@ -160,11 +165,7 @@ TEST_F(ScreensShots, AdvertisementCard) {
     ScreensRig rig(true, testing_screens::ContentUiFolder(), {540.0f, 960.0f},
                    AdNetworkSettings{AdNetworkMode::On, 1.0, 1.0f, 5.0f});
     rig.Start();
-    ASSERT_TRUE(rig.Until([&] { return rig.Current(UIConst::PANEL_GAME); }, 2.0f));
-    rig.Seconds(1.5f);
-    auto& game = rig.Screen<PanelGame>(UIConst::PANEL_GAME);
-    rig.Tap(game.startButton->object());
-    rig.world().player().AddScore(180);
+    PlayFirstRun(rig, 180, 1.5f);
     rig.world().player().Dead(rig.world().player().curSeriesNum);
     rig.Frames(1);
     auto& over = rig.Screen<PanelGameOver>(UIConst::PANEL_GAMEOVER);
