@@ -2,6 +2,7 @@
 // canvas, the screens' per-frame work and the UI's draw list), and the heap allocations a frame
 // makes once the run has settled.
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -19,7 +20,10 @@
 #include "run/run_host.h"
 #include "run/run_tuning.h"
 #include "ui/game_screens.h"
+#include "ui/iscreen.h"
 #include "ui/screen_pilot.h"
+#include "ui/ui_const.h"
+#include "ui/ui_manager.h"
 
 namespace {
 
@@ -58,6 +62,9 @@ class ScreensRun {
                                                     0, 600.0f);
   }
 
+  marivex::UIManager& manager() { return screens_->manager(); }
+  marivex::RunHost& host() { return game_->host(); }
+
   void Frame() {
     pilot_->Frame(kFrame);
     if (buildDrawList_) benchmark::DoNotOptimize(ui_.BuildDrawList().quadCount());
@@ -92,6 +99,36 @@ void BM_SteadyFrameWithScreensAndDrawList(benchmark::State& state) {
 }
 BENCHMARK(BM_SteadyFrameWithScreensAndDrawList);
 
+// Not a benchmark loop: the wall time from nothing to the loading screen (content, UI and the
+// screens read and bound), and the game and wall time from a loading screen to the home face, at
+// start and after a restart.
+void ReportStartUp() {
+  using Clock = std::chrono::steady_clock;
+  const auto begin = Clock::now();
+  ScreensRun run(false);
+  const double toLoadingMs =
+      std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+  auto untilHome = [&run](double& gameSeconds, double& wallMs) {
+    const float startTime = run.host().loop().clock().time;
+    const auto start = Clock::now();
+    const marivex::IScreen* home = run.manager().ScreenOf(marivex::UIConst::PANEL_GAME);
+    while (run.manager().currentScreen() != home) run.Frame();
+    gameSeconds = run.host().loop().clock().time - startTime;
+    wallMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  };
+  double firstGame = 0, firstWall = 0;
+  untilHome(firstGame, firstWall);
+  const marivex::IScreen* loading = run.manager().ScreenOf(marivex::UIConst::PANEL_LOADING);
+  while (run.manager().currentScreen() != loading) run.Frame();  // a death and its restart
+  double againGame = 0, againWall = 0;
+  untilHome(againGame, againWall);
+  std::printf(
+      "{\"start_to_loading_ms\": %.1f, \"loading_to_home_game_s\": %.3f, "
+      "\"loading_to_home_wall_ms\": %.1f, \"restart_loading_to_home_game_s\": %.3f, "
+      "\"restart_loading_to_home_wall_ms\": %.1f}\n",
+      toLoadingMs, firstGame, firstWall, againGame, againWall);
+}
+
 // Not a timing: counts the allocations of the frames after the first 10 s of a run.
 void ReportAllocationsPerFrame() {
   ScreensRun run(false);
@@ -103,6 +140,7 @@ void ReportAllocationsPerFrame() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ReportStartUp();
   ReportAllocationsPerFrame();
   return marivex::bench::RunBenchmarks(argc, argv);
 }
