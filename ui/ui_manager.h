@@ -86,6 +86,21 @@ class UIManager {
   void ShowMessage(std::string_view text);
   void SetEventSystem(bool isEnabled);
 
+  // Two single-slot callbacks for the home screen's reminder and a control guide; nothing in the
+  // game sets them yet.
+  void SetMainPanelRemindEvent(std::function<void()> callback) {
+    onMainPanelRemindUpdate = std::move(callback);
+  }
+  void SetControlGuideEvent(std::function<void()> callback) {
+    onControlGuide = std::move(callback);
+  }
+  void UpdateMainPanelRemindEvent() const {
+    if (onMainPanelRemindUpdate) onMainPanelRemindUpdate();
+  }
+  void ShowControlGuide() const {
+    if (onControlGuide) onControlGuide();
+  }
+
   // The per-frame work of the current screen, the open popup and the notifications.
   void Update(float deltaTime);
 
@@ -113,6 +128,8 @@ class UIManager {
   PopupMessage* mPopupMessage = nullptr;
   TopPanelEffect* topPanelEffect_ = nullptr;
   std::vector<std::unique_ptr<IScreen>> parts_;  // the effect layer and the notifications
+  std::function<void()> onMainPanelRemindUpdate;
+  std::function<void()> onControlGuide;
 };
 
 }  // namespace marivex

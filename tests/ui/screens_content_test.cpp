@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -181,6 +182,33 @@ TEST(ScreensContent, EveryTextFitsItsBoxInEveryLanguage) {
     }
   }
   device::Configure({});
+}
+
+}  // namespace
+}  // namespace marivex
+
+namespace marivex {
+namespace {
+
+// A 1125 x 2436 screen makes room for its notch: the playing face's top and the coin counter
+// come down, and the game over keeps its revive and restart buttons where the others move them.
+TEST(ScreensContent, TheTallNotchedScreenMovesWhatItsLayoutSays) {
+  auto positions = [](glm::vec2 screen) {
+    testing_screens::ScreensRig rig(true, testing_screens::ContentUiFolder(), screen);
+    rig.Start();
+    auto at = [&rig](const char* path) {
+      return rig.canvas().root().Find(path)->anchoredPosition().y;
+    };
+    return std::array<float, 4>{
+        at("Panel_Game/Panel_PlayeTop"), at("Panel_Game/Panel_ReadyTop/Panel_Currency"),
+        at("Panel_GameOver/Button_Ads"), at("Panel_GameOver/Panel_Top/Panel_Score")};
+  };
+  const auto usual = positions({540.0f, 960.0f});
+  const auto tall = positions({1125.0f, 2436.0f});
+  EXPECT_FLOAT_EQ(tall[0], usual[0] - 100.0f);
+  EXPECT_FLOAT_EQ(tall[1], usual[1] - 40.0f);
+  EXPECT_FLOAT_EQ(tall[2], usual[2] + 130.0f);
+  EXPECT_FLOAT_EQ(tall[3], usual[3] - 100.0f);
 }
 
 }  // namespace
