@@ -10,6 +10,7 @@ namespace marivex {
 void PanelLoading::Init(ui::UiObject& object) {
   planel = &UIUtils::Widget<ui::Image>(object, "Panel");
   planelColor = planel->color;
+  spinner = UIUtils::Find(object, "Panel/Image_Spinner");
   LoadingSequence::Hooks hooks;
   hooks.applyBackdrop = [this] {
     planelColor.a = 1.0f;
@@ -18,6 +19,10 @@ void PanelLoading::Init(ui::UiObject& object) {
   hooks.enterGame = [this] { enterGame(); };
   sequence_ = std::make_unique<LoadingSequence>(services_.host->loop().routines(),
                                                 *services_.sceneLoader, std::move(hooks));
+}
+
+void PanelLoading::Update(float deltaTime) {
+  if (spinner) spinner->SetRotation(spinner->rect().rotation + kSpinnerTurn * deltaTime);
 }
 
 void PanelLoading::LoadGame() {

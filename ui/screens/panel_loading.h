@@ -15,11 +15,13 @@ class PanelLoading : public IScreen {
  public:
   static constexpr float DEFAULT_TIME = 2.0f;
   static constexpr float ENDING_TIME = LoadingSequence::ENDING_TIME;
+  static constexpr float kSpinnerTurn = -240.0f;  // degrees per second
 
   explicit PanelLoading(const ScreenServices& services) : services_(services) {}
 
   void Init(ui::UiObject& root) override;
   void Show() override { LoadGame(); }
+  void Update(float deltaTime) override;
   void Hide() override;
   void LoadGame();
   void enterGame();
@@ -28,6 +30,7 @@ class PanelLoading : public IScreen {
 
   ui::Image* planel = nullptr;
   ui::Color planelColor{1.0f};
+  ui::UiObject* spinner = nullptr;  // optional: turns while the world loads
 
  private:
   const ScreenServices& services_;
