@@ -57,7 +57,8 @@ TEST_F(ScreensAds, ReviveVideoWatchedToTheEndRevives) {
   EXPECT_TRUE(game().playingFace());
   EXPECT_EQ(ball().life, 1);
   EXPECT_EQ(ball().score, 250);
-  EXPECT_TRUE(rig.Logged("FinishAD"));
+  EXPECT_TRUE(rig.Logged("ShowAD", "Type", "Revive"));
+  EXPECT_TRUE(rig.Logged("FinishAD", "Type", "Revive"));
 }
 
 TEST_F(ScreensAds, ClosingTheVideoEarlyIsASkipAndTheCountdownGoesOn) {
@@ -71,7 +72,7 @@ TEST_F(ScreensAds, ClosingTheVideoEarlyIsASkipAndTheCountdownGoesOn) {
   rig.Tap(card().closeButton->object());
   rig.Seconds(1.0f);
   EXPECT_TRUE(rig.Current(UIConst::PANEL_GAMEOVER));
-  EXPECT_TRUE(rig.Logged("SkipAD"));
+  EXPECT_TRUE(rig.Logged("SkipAD", "Type", "Revive"));
   EXPECT_FALSE(rig.Logged("FinishAD"));
   const float fill = over().flow().ringFill();
   rig.Seconds(1.0f);
@@ -83,13 +84,13 @@ TEST_F(ScreensAds, InterstitialAfterARestartIsPassedToTheHomeFace) {
   ToGameOver(50, 0);
   ASSERT_TRUE(rig.Until([&] { return card().showing(); }, 3.0f));
   EXPECT_FALSE(card().rewarded());
-  EXPECT_TRUE(rig.Logged("ShowAD"));
+  EXPECT_TRUE(rig.Logged("ShowAD", "Type", "ReStart"));
   rig.Frames(2);
   rig.Tap(card().closeButton->object());
   EXPECT_FALSE(card().showing());
   ASSERT_TRUE(rig.Until([&] { return rig.Current(UIConst::PANEL_GAME); }, 2.0f));
   EXPECT_TRUE(game().homeFace());
-  EXPECT_TRUE(rig.Until([&] { return rig.Logged("FinishAD"); }, 1.0f));
+  EXPECT_TRUE(rig.Until([&] { return rig.Logged("FinishAD", "Type", "ReStart"); }, 1.0f));
 }
 
 class ScreensNoAds : public ScreensAds {

@@ -175,6 +175,12 @@ class ScreensRig {
     pointer.released = true;
     host().Frame(kFrame);
   }
+  bool Logged(std::string_view event, std::string_view param, std::string_view value) const {
+    for (const AnalyticsReport& report : statistics_.reports()) {
+      if (report.event == event && report.param == param && report.value == value) return true;
+    }
+    return false;
+  }
   bool Logged(std::string_view event) const {
     for (const AnalyticsReport& report : statistics_.reports()) {
       if (report.event == event) return true;

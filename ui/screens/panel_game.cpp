@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "ads/analytics_events.h"
 #include "ads/statistics_manager.h"
 #include "platform/core/log.h"
 #include "platform/storage/key_value_store.h"
@@ -156,7 +157,7 @@ void PanelGame::InitEvents() {
   panel_Help->onClick.Add([this] {
     btnTipText->SetText(StrData::GetStr(STR::TAPTOSTART));
     panel_Help->object().SetActive(false);
-    if (services_.statistics) services_.statistics->OnEvent("ClickHelp");
+    if (services_.statistics) services_.statistics->OnEvent(analytics::kClickHelp);
   });
   startButton->onClick.Add([this] { OnStart(); });
   guidePlayButton->onClick.Add([this] { OnGuideTap(); });
@@ -167,7 +168,7 @@ void PanelGame::OnStart() {
   panel_ReadyBotton->SetActive(false);
   startedWorld_ = services_.host->worldLoads();
   world().controller().GameStart();
-  if (services_.statistics) services_.statistics->OnEvent("StartGame");
+  if (services_.statistics) services_.statistics->OnEvent(analytics::kStartGame);
 }
 
 void PanelGame::OnGuideTap() {

@@ -1,5 +1,6 @@
 #include "ui/screens/panel_game_over.h"
 
+#include "ads/analytics_events.h"
 #include "ads/statistics_manager.h"
 #include "platform/ui/ui_canvas.h"
 #include "platform/ui/widgets.h"
@@ -154,25 +155,25 @@ void PanelGameOver::OnRestartClick() {
 
 void PanelGameOver::Event(std::string_view name, std::string_view type) const {
   if (!services_.statistics) return;
-  services_.statistics->OnEvent(name, {{"Type", std::string(type)}});
+  services_.statistics->OnEvent(name, {{analytics::kType, std::string(type)}});
 }
 
 void PanelGameOver::OnReviveClick() {
   AdPlayback* ads = services_.ads;
   if (!flow_.CanRevive(ads && ads->CanShow(AdPlayback::Kind::RewardAd))) return;
-  Event("ShowAD", "Revive");
+  Event(analytics::kShowAD, analytics::kAdRevive);
   flow_.ReviveRequested();
   ads->Show(
       [this] {
-        Event("FinishAD", "Revive");
+        Event(analytics::kFinishAD, analytics::kAdRevive);
         flow_.ReviveWatched();
       },
       [this] {
-        if (services_.statistics) services_.statistics->OnEvent("SkipAD");
+        Event(analytics::kSkipAD, analytics::kAdRevive);
         flow_.ReviveNotWatched();
       },
       [this] {
-        if (services_.statistics) services_.statistics->OnEvent("FailAD");
+        Event(analytics::kFailAD, analytics::kAdRevive);
         flow_.ReviveNotWatched();
       },
       AdPlayback::Kind::RewardAd);
@@ -184,7 +185,7 @@ void PanelGameOver::ReviveAdsCB() {
 }
 
 void PanelGameOver::ReStart() {
-  if (services_.statistics) services_.statistics->OnEvent("ReStart");
+  if (services_.statistics) services_.statistics->OnEvent(analytics::kReStart);
   services_.host->world().controller().Restart();
   UIManager::Instance()->ShowPanel(UIConst::PANEL_LOADING);
   ShowRestartInterstitial();
@@ -199,8 +200,9 @@ void PanelGameOver::ShowRestartInterstitial() {
       !ads->CanShow(AdPlayback::Kind::Interstitial)) {
     return;
   }
-  ads->Show([this] { Event("FinishAD", "ReStart"); }, {}, {}, AdPlayback::Kind::Interstitial);
-  Event("ShowAD", "ReStart");
+  ads->Show([this] { Event(analytics::kFinishAD, analytics::kAdReStart); }, {}, {},
+            AdPlayback::Kind::Interstitial);
+  Event(analytics::kShowAD, analytics::kAdReStart);
 }
 
 }  // namespace marivex
