@@ -8,7 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "tests/support/counted_new.h"
+#include "support/counted_new.h"
 
 namespace marivex::bench {
 

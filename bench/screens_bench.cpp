@@ -5,18 +5,22 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <benchmark/benchmark.h>
 
 #include "bench/allocation_report.h"
 
+#include "app/game_content.h"
+#include "app/my_game.h"
+#include "platform/headless/headless_audio_system.h"
+#include "platform/headless/headless_resource_loader.h"
 #include "platform/storage/key_value_store.h"
 #include "platform/ui/ui_system.h"
 #include "progress/game_db.h"
 #include "run/autopilot.h"
 #include "run/content_paths.h"
-#include "run/headless_game.h"
 #include "run/run_host.h"
 #include "run/run_tuning.h"
 #include "ui/game_screens.h"
@@ -36,10 +40,12 @@ class ScreensRun {
   explicit ScreensRun(bool buildDrawList) : buildDrawList_(buildDrawList) {
     auto store = marivex::MakeMemoryStore();
     store->SetString("IsGuide", "False");
-    db_ = marivex::LoadGameDBOrExit(marivex::ContentRoot());
-    game_ = std::make_unique<marivex::HeadlessGame>(
-        db_, marivex::LoadRunTuning(marivex::ContentRoot() / "scenes" / "main.json"),
-        std::move(store), 7, false);
+    std::optional<marivex::GameContent> content = marivex::LoadAuthoredContent("screens_bench");
+    if (!content) std::exit(2);
+    content->store = std::move(store);
+    game_ = std::make_unique<marivex::MyGame>(
+        std::move(*content), std::make_unique<marivex::HeadlessResourceLoader>(), 7);
+    host_ = std::make_unique<marivex::RunHost>(game_->Services(audio_, false));
     std::string error;
     if (!ui_.Init(
             {marivex::ContentRoot() / "ui", std::string(MARIVEX_GENERATED_DIR) + "/ui", false},
@@ -48,22 +54,22 @@ class ScreensRun {
       std::exit(2);
     }
     marivex::GameScreens::Setup setup;
-    setup.host = &game_->host();
-    setup.db = db_.get();
+    setup.host = host_.get();
+    setup.db = &game_->GameDB();
     setup.ui = &ui_;
     screens_ = std::make_unique<marivex::GameScreens>(setup);
     if (!screens_->Start(error)) {
       std::fprintf(stderr, "%s\n", error.c_str());
       std::exit(2);
     }
-    autopilot_ = std::make_unique<marivex::Autopilot>(game_->host(),
-                                                      marivex::Autopilot::Policy::Best, 0.0f, 11);
-    pilot_ = std::make_unique<marivex::ScreenPilot>(game_->host(), *screens_, *autopilot_, nullptr,
-                                                    0, 600.0f);
+    autopilot_ =
+        std::make_unique<marivex::Autopilot>(*host_, marivex::Autopilot::Policy::Best, 0.0f, 11);
+    pilot_ =
+        std::make_unique<marivex::ScreenPilot>(*host_, *screens_, *autopilot_, nullptr, 0, 600.0f);
   }
 
   marivex::UIManager& manager() { return screens_->manager(); }
-  marivex::RunHost& host() { return game_->host(); }
+  marivex::RunHost& host() { return *host_; }
 
   void Frame() {
     pilot_->Frame(kFrame);
@@ -75,8 +81,9 @@ class ScreensRun {
 
  private:
   bool buildDrawList_;
-  std::shared_ptr<const marivex::GameDB> db_;
-  std::unique_ptr<marivex::HeadlessGame> game_;
+  marivex::HeadlessAudioSystem audio_;
+  std::unique_ptr<marivex::MyGame> game_;
+  std::unique_ptr<marivex::RunHost> host_;
   marivex::ui::UiSystem ui_;
   std::unique_ptr<marivex::GameScreens> screens_;
   std::unique_ptr<marivex::Autopilot> autopilot_;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/gfx/mesh.h"
+#include "platform/gfx/mesh_winding.h"
 #include "platform/gfx/texture.h"
 #include "platform/sdl/gl_api.h"
 
@@ -19,14 +20,6 @@ enum MeshAttribute : GLuint {
   kAttributeModel = 3,  // four columns: 3 to 6
   kAttributeColor = 7,
 };
-
-// Which way a mesh's triangles turn, seen from the side its normals point to.
-enum class Winding { Clockwise, CounterClockwise, Mixed };
-
-// Read from the triangles and their vertex normals: content from different makers (and the
-// placeholders) does not all wind the same way, and a mesh may only lose its back faces when
-// they are known.
-Winding WindingOf(const Mesh& mesh);
 
 // A mesh on the GPU: its vertex array also reads the per-instance attributes from the instance
 // buffer, at an offset set before each draw.
