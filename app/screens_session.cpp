@@ -1,0 +1,69 @@
+#include "app/screens_session.h"
+
+#include "app/my_game.h"
+#include "platform/core/log.h"
+#include "run/content_paths.h"
+#include "run/run_host.h"
+
+namespace marivex {
+
+namespace {
+
+AdNetworkSettings NetworkSettings(const AdsSettings& ads) {
+  AdNetworkSettings settings;
+  settings.mode = ads.mode == AdsMode::Off    ? AdNetworkMode::Off
+                  : ads.mode == AdsMode::Fail ? AdNetworkMode::Fail
+                                              : AdNetworkMode::On;
+  settings.fillRate = ads.fillRate;
+  settings.loadDelaySeconds = static_cast<float>(ads.loadDelaySeconds);
+  settings.lengthSeconds = static_cast<float>(ads.lengthSeconds);
+  return settings;
+}
+
+std::filesystem::path AtlasFolder() {
+#ifdef MARIVEX_GENERATED_DIR
+  return std::filesystem::path(MARIVEX_GENERATED_DIR) / "ui";
+#else
+  return ContentRoot() / "ui";
+#endif
+}
+
+}  // namespace
+
+ScreensSession::ScreensSession(MyGame& game, RunHost& host, StatisticsManager* statistics,
+                               const Options& options)
+    : game_(game),
+      host_(host),
+      statistics_(statistics),
+      options_(options),
+      network_(host.loop().clock(), host.loop().timers(), NetworkSettings(game.settings().ads)),
+      config_(nullptr),
+      ads_(host.loop().timers(), network_, config_) {}
+
+ScreensSession::~ScreensSession() {
+  screens_.reset();
+}
+
+bool ScreensSession::Start(std::string& error) {
+  if (!ui_.Init({ContentRoot() / "ui", AtlasFolder(), options_.readAtlasPixels}, error)) {
+    return false;
+  }
+  ui_.canvas().SetScreenSize(options_.screenPixels);
+  GameScreens::Setup setup;
+  setup.host = &host_;
+  setup.db = &game_.GameDB();
+  setup.ui = &ui_;
+  setup.adsManager = &ads_;
+  setup.adNetwork = &network_;
+  setup.config = &config_;
+  setup.statistics = statistics_;
+  setup.privacyPolicyUrl = game_.settings().privacyPolicyUrl;
+  // The platform has no browser launcher yet: the page is named in the log.
+  setup.openUrl = [](const std::string& url) { log::Info("privacy policy: " + url); };
+  screens_ = std::make_unique<GameScreens>(setup);
+  if (!screens_->Start(error)) return false;
+  ads_.Init();
+  return true;
+}
+
+}  // namespace marivex
