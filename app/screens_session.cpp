@@ -2,6 +2,7 @@
 
 #include "app/my_game.h"
 #include "platform/core/log.h"
+#include "platform/device/device.h"
 #include "run/content_paths.h"
 #include "run/run_host.h"
 
@@ -64,6 +65,37 @@ bool ScreensSession::Start(std::string& error) {
   if (!screens_->Start(error)) return false;
   ads_.Init();
   return true;
+}
+
+namespace {
+HostServices WithStatistics(HostServices services, StatisticsManager& statistics) {
+  services.statistics = &statistics;
+  return services;
+}
+}  // namespace
+
+ScreensGame::ScreensGame(MyGame& game, AudioSystem& audio, std::uint64_t seed,
+                         const ScreensSession::Options& options, bool simulateParticles)
+    : statistics_(game.settings().analytics ? StatisticsManager::DefaultFile() : "",
+                  device::UniqueIdentifier()),
+      host_(WithStatistics(game.Services(audio, simulateParticles), statistics_)),
+      session_(game, host_, &statistics_, options),
+      autopilot_(host_, Autopilot::Policy::Best, 0.05f, seed ^ 0x9e3779b97f4a7c15ull) {}
+
+ScreensGame::~ScreensGame() {
+  pilot_.reset();
+}
+
+void ScreensGame::Frame(float seconds, bool autoplay) {
+  if (!autoplay) {
+    host_.Frame(seconds);
+    return;
+  }
+  if (!pilot_) {
+    pilot_ = std::make_unique<ScreenPilot>(host_, session_.screens(), autopilot_, session_.ads(),
+                                           kRevivesPerRun, kLongestRunSeconds);
+  }
+  pilot_->Frame(seconds);
 }
 
 }  // namespace marivex

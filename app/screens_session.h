@@ -10,12 +10,15 @@
 #include "ads/statistics_manager.h"
 #include "platform/services/ad_network.h"
 #include "platform/ui/ui_system.h"
+#include "run/autopilot.h"
+#include "run/run_host.h"
 #include "ui/game_screens.h"
+#include "ui/screen_pilot.h"
 
 namespace marivex {
 
+class AudioSystem;
 class MyGame;
-class RunHost;
 
 // What a program keeps around the screens for the whole process: the simulated ad network with
 // the game's ad layer on it (as the settings say: on, off or failing), the game's parameters,
@@ -53,6 +56,34 @@ class ScreensSession {
   AdsManager ads_;
   ui::UiSystem ui_;
   std::unique_ptr<GameScreens> screens_;
+};
+
+// The game a program plays: the analytics log of the data folder, the run host, the screens
+// around it and, for a benchmark or a run with no one at the controls, a pilot that plays
+// through the screens as a person would.
+class ScreensGame {
+ public:
+  ScreensGame(MyGame& game, AudioSystem& audio, std::uint64_t seed,
+              const ScreensSession::Options& options, bool simulateParticles = true);
+  ~ScreensGame();
+  ScreensGame(const ScreensGame&) = delete;
+  ScreensGame& operator=(const ScreensGame&) = delete;
+
+  bool Start(std::string& error) { return session_.Start(error); }
+  RunHost& host() { return host_; }
+  ScreensSession& session() { return session_; }
+  // One frame; with `autoplay` the pilot taps and steers first.
+  void Frame(float seconds, bool autoplay);
+
+ private:
+  static constexpr int kRevivesPerRun = 2;
+  static constexpr float kLongestRunSeconds = 600.0f;
+
+  StatisticsManager statistics_;
+  RunHost host_;
+  ScreensSession session_;
+  Autopilot autopilot_;
+  std::unique_ptr<ScreenPilot> pilot_;
 };
 
 }  // namespace marivex
