@@ -32,28 +32,31 @@ std::filesystem::path AtlasFolder() {
 }  // namespace
 
 ScreensSession::ScreensSession(MyGame& game, RunHost& host, StatisticsManager* statistics,
-                               const Options& options)
+                               const Options& options, std::unique_ptr<ui::UiSystem> ui)
     : game_(game),
       host_(host),
       statistics_(statistics),
       options_(options),
       network_(host.loop().clock(), host.loop().timers(), NetworkSettings(game.settings().ads)),
       config_(nullptr),
-      ads_(host.loop().timers(), network_, config_) {}
+      ads_(host.loop().timers(), network_, config_),
+      ui_(ui ? std::move(ui) : std::make_unique<ui::UiSystem>()) {}
+
+bool ScreensSession::InitUi(ui::UiSystem& ui, bool readAtlasPixels, std::string& error) {
+  return ui.Init({ContentRoot() / "ui", AtlasFolder(), readAtlasPixels}, error);
+}
 
 ScreensSession::~ScreensSession() {
   screens_.reset();
 }
 
 bool ScreensSession::Start(std::string& error) {
-  if (!ui_.Init({ContentRoot() / "ui", AtlasFolder(), options_.readAtlasPixels}, error)) {
-    return false;
-  }
-  ui_.canvas().SetScreenSize(options_.screenPixels);
+  if (!ui_->initialized() && !InitUi(*ui_, options_.readAtlasPixels, error)) return false;
+  ui_->canvas().SetScreenSize(options_.screenPixels);
   GameScreens::Setup setup;
   setup.host = &host_;
   setup.db = &game_.GameDB();
-  setup.ui = &ui_;
+  setup.ui = ui_.get();
   setup.adsManager = &ads_;
   setup.adNetwork = &network_;
   setup.config = &config_;
@@ -75,11 +78,12 @@ HostServices WithStatistics(HostServices services, StatisticsManager& statistics
 }  // namespace
 
 ScreensGame::ScreensGame(MyGame& game, AudioSystem& audio, std::uint64_t seed,
-                         const ScreensSession::Options& options, bool simulateParticles)
+                         const ScreensSession::Options& options, bool simulateParticles,
+                         std::unique_ptr<ui::UiSystem> ui)
     : statistics_(game.settings().analytics ? StatisticsManager::DefaultFile() : "",
                   device::UniqueIdentifier()),
       host_(WithStatistics(game.Services(audio, simulateParticles), statistics_)),
-      session_(game, host_, &statistics_, options),
+      session_(game, host_, &statistics_, options, std::move(ui)),
       autopilot_(host_, Autopilot::Policy::Best, 0.05f, seed ^ 0x9e3779b97f4a7c15ull) {}
 
 ScreensGame::~ScreensGame() {

@@ -31,8 +31,12 @@ class ScreensSession {
     glm::vec2 screenPixels{540.0f, 960.0f};
   };
 
-  ScreensSession(MyGame& game, RunHost& host, StatisticsManager* statistics,
-                 const Options& options);
+  // `ui` may come made (and its Init done, for example on another thread while the game
+  // loads); null makes one.
+  ScreensSession(MyGame& game, RunHost& host, StatisticsManager* statistics, const Options& options,
+                 std::unique_ptr<ui::UiSystem> ui = nullptr);
+  // The UI system a session reads: the atlas, the fonts and content/ui.
+  static bool InitUi(ui::UiSystem& ui, bool readAtlasPixels, std::string& error);
   ~ScreensSession();
   ScreensSession(const ScreensSession&) = delete;
   ScreensSession& operator=(const ScreensSession&) = delete;
@@ -42,7 +46,7 @@ class ScreensSession {
   bool Start(std::string& error);
 
   GameScreens& screens() { return *screens_; }
-  ui::UiSystem& ui() { return ui_; }
+  ui::UiSystem& ui() { return *ui_; }
   AdPlayback* ads() { return screens_->services().ads; }
   AdNetwork& network() { return network_; }
 
@@ -54,7 +58,7 @@ class ScreensSession {
   AdNetwork network_;
   GameAdsConfig config_;
   AdsManager ads_;
-  ui::UiSystem ui_;
+  std::unique_ptr<ui::UiSystem> ui_;
   std::unique_ptr<GameScreens> screens_;
 };
 
@@ -64,7 +68,8 @@ class ScreensSession {
 class ScreensGame {
  public:
   ScreensGame(MyGame& game, AudioSystem& audio, std::uint64_t seed,
-              const ScreensSession::Options& options, bool simulateParticles = true);
+              const ScreensSession::Options& options, bool simulateParticles = true,
+              std::unique_ptr<ui::UiSystem> ui = nullptr);
   ~ScreensGame();
   ScreensGame(const ScreensGame&) = delete;
   ScreensGame& operator=(const ScreensGame&) = delete;

@@ -91,6 +91,7 @@ class WindowLoop {
         pump_(platform.window->handle(), feed_),
         bridge_(feed_) {
     platform_.ui->SetAtlas(session_.session().ui().atlas());
+    session_.session().ui().ReleaseAtlasPixels();
   }
 
   int Run(std::optional<marivex::ScriptRunner> script) {
@@ -206,9 +207,10 @@ class WindowLoop {
 // screens. All of it is made on a loading thread; the sound device itself opens later, on the
 // window's thread, and the screens' pictures go to the GPU there too.
 struct LoadedGame {
-  LoadedGame(GameContent content, std::uint64_t seed)
+  LoadedGame(GameContent content, std::uint64_t seed, std::unique_ptr<ui::UiSystem> ui)
       : game(std::move(content), std::make_unique<FallbackResourceLoader>(ContentRoots()), seed),
-        session(game, audio, seed, ScreensSession::Options{true, {540.0f, 960.0f}}) {}
+        session(game, audio, seed, ScreensSession::Options{true, {540.0f, 960.0f}}, true,
+                std::move(ui)) {}
   MyGame game;
   marivex::SdlAudioSystem audio{marivex::SdlAudioSystem::Opening::Later};
   ScreensGame session;
@@ -217,7 +219,18 @@ struct LoadedGame {
 std::unique_ptr<LoadedGame> LoadGame(const MarivexOptions& options) {
   std::optional<GameContent> content = LoadContent(ContentOptionsOf(options), "marivex");
   if (!content) return nullptr;
-  auto loaded = std::make_unique<LoadedGame>(std::move(*content), options.seed);
+  // The screens' pictures and fonts are read beside the game's content: decoding the atlas is
+  // a good part of the time to the first frame.
+  std::future<std::unique_ptr<ui::UiSystem>> uiLoading = std::async(std::launch::async, [] {
+    auto ui = std::make_unique<ui::UiSystem>();
+    std::string error;
+    if (!ScreensSession::InitUi(*ui, /*readAtlasPixels=*/true, error)) {
+      log::Error(error);
+      return std::unique_ptr<ui::UiSystem>();
+    }
+    return ui;
+  });
+  auto loaded = std::make_unique<LoadedGame>(std::move(*content), options.seed, uiLoading.get());
   std::string error;
   if (!loaded->session.Start(error)) {
     std::cerr << "marivex: " << error << "\n";

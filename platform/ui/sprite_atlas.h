@@ -46,6 +46,8 @@ class SpriteAtlas {
   float scale() const { return scale_; }  // atlas pixels per reference unit
   // width * height * 4 bytes, rows from the top; empty when the pixels were not read.
   const std::vector<std::uint8_t>& rgba() const { return rgba_; }
+  // Frees the pixels once they are on the GPU; the sizes stay.
+  void ReleasePixels() { std::vector<std::uint8_t>().swap(rgba_); }
   const std::filesystem::path& folder() const { return folder_; }
 
  private:
