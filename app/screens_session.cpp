@@ -40,6 +40,7 @@ ScreensSession::ScreensSession(MyGame& game, RunHost& host, StatisticsManager* s
       network_(host.loop().clock(), host.loop().timers(), NetworkSettings(game.settings().ads)),
       config_(nullptr),
       ads_(host.loop().timers(), network_, config_),
+      uiReady_(ui != nullptr),
       ui_(ui ? std::move(ui) : std::make_unique<ui::UiSystem>()) {}
 
 bool ScreensSession::InitUi(ui::UiSystem& ui, bool readAtlasPixels, std::string& error) {
@@ -51,7 +52,8 @@ ScreensSession::~ScreensSession() {
 }
 
 bool ScreensSession::Start(std::string& error) {
-  if (!ui_->initialized() && !InitUi(*ui_, options_.readAtlasPixels, error)) return false;
+  if (!uiReady_ && !InitUi(*ui_, options_.readAtlasPixels, error)) return false;
+  uiReady_ = true;
   ui_->canvas().SetScreenSize(options_.screenPixels);
   GameScreens::Setup setup;
   setup.host = &host_;

@@ -31,8 +31,8 @@ class ScreensSession {
     glm::vec2 screenPixels{540.0f, 960.0f};
   };
 
-  // `ui` may come made (and its Init done, for example on another thread while the game
-  // loads); null makes one.
+  // `ui` may come made, its Init done (for example on another thread while the game loads);
+  // null makes one here.
   ScreensSession(MyGame& game, RunHost& host, StatisticsManager* statistics, const Options& options,
                  std::unique_ptr<ui::UiSystem> ui = nullptr);
   // The UI system a session reads: the atlas, the fonts and content/ui.
@@ -58,6 +58,7 @@ class ScreensSession {
   AdNetwork network_;
   GameAdsConfig config_;
   AdsManager ads_;
+  bool uiReady_;  // the UI system has read its atlas, fonts and files
   std::unique_ptr<ui::UiSystem> ui_;
   std::unique_ptr<GameScreens> screens_;
 };

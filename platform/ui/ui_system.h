@@ -47,9 +47,8 @@ class UiSystem {
   UiCanvas& canvas() { return canvas_; }
   UiLibrary& library() { return *library_; }
   const SpriteAtlas& atlas() const { return atlas_; }
-  // The window has uploaded the atlas: its pixels need not stay in memory.
+  // After the window's GL pass has taken the atlas: its pixels are not needed on the CPU.
   void ReleaseAtlasPixels() { atlas_.ReleasePixels(); }
-  bool initialized() const { return library_ != nullptr; }
   FontLibrary& fonts() { return *fonts_; }
   TweenManager& tweens() { return tweens_; }
 
