@@ -37,8 +37,10 @@ ScreensSession::ScreensSession(MyGame& game, RunHost& host, StatisticsManager* s
       host_(host),
       statistics_(statistics),
       options_(options),
+      remote_(http_, host.loop().timers(), host.loop().clock(),
+              RemoteConfigSettings{game.settings().remoteConfigUrl}),
       network_(host.loop().clock(), host.loop().timers(), NetworkSettings(game.settings().ads)),
-      config_(nullptr),
+      config_(game.settings().remoteConfigUrl.empty() ? nullptr : &remote_),
       ads_(host.loop().timers(), network_, config_),
       uiReady_(ui != nullptr),
       ui_(ui ? std::move(ui) : std::make_unique<ui::UiSystem>()) {}
@@ -68,6 +70,8 @@ bool ScreensSession::Start(std::string& error) {
   setup.openUrl = [](const std::string& url) { log::Info("privacy policy: " + url); };
   screens_ = std::make_unique<GameScreens>(setup);
   if (!screens_->Start(error)) return false;
+  // The remote parameters' transfers move on once a frame.
+  pollId_ = host_.loop().onUpdate.Add([this] { http_.Poll(); });
   ads_.Init();
   return true;
 }

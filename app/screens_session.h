@@ -8,7 +8,10 @@
 #include "ads/ads_manager.h"
 #include "ads/game_ads_config.h"
 #include "ads/statistics_manager.h"
+#include "platform/core/event.h"
+#include "platform/http/http_client.h"
 #include "platform/services/ad_network.h"
+#include "platform/services/remote_config.h"
 #include "platform/ui/ui_system.h"
 #include "run/autopilot.h"
 #include "run/run_host.h"
@@ -55,6 +58,9 @@ class ScreensSession {
   RunHost& host_;
   StatisticsManager* statistics_;
   Options options_;
+  http::Client http_;
+  RemoteConfig remote_;  // the operator's parameters from settings' remote_config_url
+  Event<>::Id pollId_ = 0;
   AdNetwork network_;
   GameAdsConfig config_;
   AdsManager ads_;
