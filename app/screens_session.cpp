@@ -45,8 +45,13 @@ ScreensSession::ScreensSession(MyGame& game, RunHost& host, StatisticsManager* s
       uiReady_(ui != nullptr),
       ui_(ui ? std::move(ui) : std::make_unique<ui::UiSystem>()) {}
 
-bool ScreensSession::InitUi(ui::UiSystem& ui, bool readAtlasPixels, std::string& error) {
-  return ui.Init({ContentRoot() / "ui", AtlasFolder(), readAtlasPixels}, error);
+bool ScreensSession::InitUi(ui::UiSystem& ui, const Options& options, std::string& error) {
+  ui::UiSystemOptions system;
+  system.contentFolder = ContentRoot() / "ui";
+  system.atlasFolder = AtlasFolder();
+  system.readAtlasPixels = options.readAtlasPixels;
+  system.screenSize = options.screenPixels;
+  return ui.Init(system, error);
 }
 
 ScreensSession::~ScreensSession() {
@@ -54,7 +59,7 @@ ScreensSession::~ScreensSession() {
 }
 
 bool ScreensSession::Start(std::string& error) {
-  if (!uiReady_ && !InitUi(*ui_, options_.readAtlasPixels, error)) return false;
+  if (!uiReady_ && !InitUi(*ui_, options_, error)) return false;
   uiReady_ = true;
   ui_->canvas().SetScreenSize(options_.screenPixels);
   GameScreens::Setup setup;

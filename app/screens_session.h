@@ -39,7 +39,8 @@ class ScreensSession {
   ScreensSession(MyGame& game, RunHost& host, StatisticsManager* statistics, const Options& options,
                  std::unique_ptr<ui::UiSystem> ui = nullptr);
   // The UI system a session reads: the atlas, the fonts and content/ui.
-  static bool InitUi(ui::UiSystem& ui, bool readAtlasPixels, std::string& error);
+  // `screenPixels` picks the atlas (1x up to a 750-wide window, 2x above).
+  static bool InitUi(ui::UiSystem& ui, const Options& options, std::string& error);
   ~ScreensSession();
   ScreensSession(const ScreensSession&) = delete;
   ScreensSession& operator=(const ScreensSession&) = delete;

@@ -203,14 +203,16 @@ class WindowLoop {
   bool screenshotFailed_ = false;
 };
 
+// The window's screens: the atlas's pixels go to the GPU; the window opens 540 x 960.
+const ScreensSession::Options kScreensOptions{true, {540.0f, 960.0f}};
+
 // The game beside its window: the application object, the sound's state and the game with its
 // screens. All of it is made on a loading thread; the sound device itself opens later, on the
 // window's thread, and the screens' pictures go to the GPU there too.
 struct LoadedGame {
   LoadedGame(GameContent content, std::uint64_t seed, std::unique_ptr<ui::UiSystem> ui)
       : game(std::move(content), std::make_unique<FallbackResourceLoader>(ContentRoots()), seed),
-        session(game, audio, seed, ScreensSession::Options{true, {540.0f, 960.0f}}, true,
-                std::move(ui)) {}
+        session(game, audio, seed, kScreensOptions, true, std::move(ui)) {}
   MyGame game;
   marivex::SdlAudioSystem audio{marivex::SdlAudioSystem::Opening::Later};
   ScreensGame session;
@@ -224,7 +226,7 @@ std::unique_ptr<LoadedGame> LoadGame(const MarivexOptions& options) {
   std::future<std::unique_ptr<ui::UiSystem>> uiLoading = std::async(std::launch::async, [] {
     auto ui = std::make_unique<ui::UiSystem>();
     std::string error;
-    if (!ScreensSession::InitUi(*ui, /*readAtlasPixels=*/true, error)) {
+    if (!ScreensSession::InitUi(*ui, kScreensOptions, error)) {
       log::Error(error);
       return std::unique_ptr<ui::UiSystem>();
     }
