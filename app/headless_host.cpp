@@ -59,7 +59,7 @@ int RunHeadless(const MarivexOptions& options) {
       marivex::log::Info("Screenshots need the window; skipped " + bridge.screenshots.front());
     bridge.screenshots.clear();
     bridge.keys.clear();
-    session.Frame(seconds, /*autoplay=*/!script);
+    session.Frame(seconds, !script || options.autoplay || bridge.autoplay);
     DrawRunScenes(backend, session.host());
   }
   nlohmann::ordered_json summary;

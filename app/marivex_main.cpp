@@ -37,6 +37,9 @@ std::optional<int> ParseOptions(int argc, char** argv, marivex::MarivexOptions& 
   app.add_option("--bench-frames", options.benchFrames,
                  "render N frames of an autopiloted run and print the timings as JSON")
       ->check(CLI::PositiveNumber);
+  app.add_flag("--autoplay", options.autoplay,
+               "let the game's pilot play through the screens as a person would (a script may "
+               "still take pictures)");
   marivex::command_line::AddSettingsOptions(app, options.settings);
   app.add_flag("--check-content", options.checkContent,
                "load every resource of the content and stop at the first broken one (status 2)");

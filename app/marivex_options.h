@@ -23,6 +23,7 @@ struct MarivexOptions {
   bool headless = false;
   bool fullscreen = false;
   int benchFrames = 0;
+  bool autoplay = false;  // the game's own pilot taps and steers through the screens
   bool checkContent = false;
   SettingsOverrides settings;
 };

@@ -97,15 +97,26 @@ ScreensGame::ScreensGame(MyGame& game, AudioSystem& audio, std::uint64_t seed,
       session_(game, host_, &statistics_, options, std::move(ui)),
       autopilot_(host_, Autopilot::Policy::Best, 0.05f, seed ^ 0x9e3779b97f4a7c15ull) {}
 
+// A finger the pilot held down while steering would otherwise stay down for the next player.
+void ScreensGame::LiftPilotFinger() {
+  PointerInput& pointer = host_.input();
+  if (!pointer.held) return;
+  pointer.held = false;
+  pointer.released = true;
+}
+
 ScreensGame::~ScreensGame() {
   pilot_.reset();
 }
 
 void ScreensGame::Frame(float seconds, bool autoplay) {
   if (!autoplay) {
+    if (piloting_) LiftPilotFinger();
+    piloting_ = false;
     host_.Frame(seconds);
     return;
   }
+  piloting_ = true;
   if (!pilot_) {
     pilot_ = std::make_unique<ScreenPilot>(host_, session_.screens(), autopilot_, session_.ads(),
                                            kRevivesPerRun, kLongestRunSeconds);

@@ -89,6 +89,8 @@ class ScreensGame {
   void Frame(float seconds, bool autoplay);
 
  private:
+  void LiftPilotFinger();
+
   static constexpr int kRevivesPerRun = 2;
   static constexpr float kLongestRunSeconds = 600.0f;
 
@@ -97,6 +99,7 @@ class ScreensGame {
   ScreensSession session_;
   Autopilot autopilot_;
   std::unique_ptr<ScreenPilot> pilot_;
+  bool piloting_ = false;  // the pilot played the last frame
 };
 
 }  // namespace marivex

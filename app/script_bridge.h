@@ -21,10 +21,12 @@ class ScriptBridge : public ScriptActions {
   void PointerUp(float x, float y) override { feed_->Up(x, y); }
   void Key(HostKey key) override { keys.push_back(key); }
   void Screenshot(const std::string& path) override { screenshots.push_back(path); }
+  void Autoplay(bool on) override { autoplay = on; }
   void Quit() override { quit = true; }
 
   std::vector<HostKey> keys;
   std::vector<std::string> screenshots;
+  bool autoplay = false;  // the game's pilot has the controls
   bool quit = false;
 
  private:

@@ -145,7 +145,7 @@ class WindowLoop {
       script_->Step(seconds, bridge_);
       quit_ = quit_ || bridge_.quit;
     }
-    session_.Frame(seconds, options_.benchFrames > 0);
+    session_.Frame(seconds, options_.benchFrames > 0 || options_.autoplay || bridge_.autoplay);
     Render();
     HandleKeys(events_.keys);
     HandleKeys(bridge_.keys);

@@ -107,13 +107,20 @@ std::string ParseLine(std::string_view text, ScriptCommand& command) {
     if (command.path.empty()) return "'screenshot' is written screenshot PATH";
     return "";
   }
+  if (name == "autoplay") {
+    command.kind = ScriptCommand::Kind::Autoplay;
+    const bool sound = words.size() == 2 && (words[1] == "on" || words[1] == "off");
+    if (!sound) return "'autoplay' is written autoplay on or autoplay off";
+    command.on = words[1] == "on";
+    return "";
+  }
   for (const CommandShape& shape : kShapes) {
     if (shape.name != name) continue;
     command.kind = shape.kind;
     return ReadNumbers(shape, words, command);
   }
   return "unknown command " + Quoted(name) +
-         " (known: wait, tap, down, move, up, drag, key, screenshot, quit)";
+         " (known: wait, tap, down, move, up, drag, key, screenshot, autoplay, quit)";
 }
 
 }  // namespace
@@ -216,6 +223,9 @@ void ScriptRunner::Run(const ScriptCommand& command, ScriptActions& actions) {
       break;
     case ScriptCommand::Kind::Screenshot:
       actions.Screenshot(command.path);
+      break;
+    case ScriptCommand::Kind::Autoplay:
+      actions.Autoplay(command.on);
       break;
     case ScriptCommand::Kind::Quit:
       actions.Quit();
