@@ -19,6 +19,8 @@ double MillisecondsSinceProcessStart();
 double PeakResidentMiB();
 
 // What `--bench-frames` measures of the window's frames.
+// The frames are those of a run in progress on the playing face; the start-up figures are taken
+// on the way there and on the restart after it.
 struct BenchFigures {
   int rendered = 0;
   FrameTimes frames;  // the first one, which uploads everything, is timed on its own
@@ -26,6 +28,8 @@ struct BenchFigures {
   int maxDrawCalls = 0;
   std::int64_t maxTriangles = 0;
   double firstFrameMs = 0;
+  double homeReadyMs = -1;      // since process start; below 0: never reached
+  double restartToHomeMs = -1;  // from the loading screen of a restart; below 0: never reached
 };
 
 // One JSON line of the figures on stdout.
