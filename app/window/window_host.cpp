@@ -252,8 +252,6 @@ struct LoadedGame {
 };
 
 std::unique_ptr<LoadedGame> LoadGame(const MarivexOptions& options) {
-  std::optional<GameContent> content = LoadContent(ContentOptionsOf(options), "marivex");
-  if (!content) return nullptr;
   // The screens' pictures and fonts are read beside the game's content: decoding the atlas is
   // a good part of the time to the first frame.
   std::future<std::unique_ptr<ui::UiSystem>> uiLoading = std::async(std::launch::async, [] {
@@ -265,6 +263,8 @@ std::unique_ptr<LoadedGame> LoadGame(const MarivexOptions& options) {
     }
     return ui;
   });
+  std::optional<GameContent> content = LoadContent(ContentOptionsOf(options), "marivex");
+  if (!content) return nullptr;
   auto loaded = std::make_unique<LoadedGame>(std::move(*content), options.seed, uiLoading.get());
   std::string error;
   if (!loaded->session.Start(error)) {
