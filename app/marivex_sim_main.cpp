@@ -17,6 +17,7 @@
 #include "progress/game_info_controller.h"
 #include "run/autopilot.h"
 #include "run/content_paths.h"
+#include "run/fairness_probe.h"
 #include "run/game_controller.h"
 #include "run/headless_game.h"
 #include "run/run_director.h"
@@ -136,6 +137,7 @@ int Simulate(const SimOptions& options) {
                              options.seed, /*simulateParticles=*/false);  // nothing is drawn
   marivex::RunHost& host = game.host();
   marivex::RunDirector director(host);
+  const marivex::FairnessProbe fairness(host);
   const auto policy = options.policy == "random" ? marivex::Autopilot::Policy::Random
                                                  : marivex::Autopilot::Policy::Best;
   marivex::Autopilot pilot(host, policy, static_cast<float>(options.mistakes),
@@ -166,6 +168,11 @@ int Simulate(const SimOptions& options) {
   summary["sim_seconds"] = std::round(totals.simSeconds * 1000.0) / 1000.0;
   summary["wall_seconds"] = std::round(wall * 1000.0) / 1000.0;
   summary["speedup"] = wall > 0 ? std::round(totals.simSeconds / wall) : 0.0;
+  const marivex::FairnessFigures& drawn = fairness.figures();
+  summary["breakable_cells"] = drawn.breakable;
+  summary["breakable_deadly_on_arrival"] = drawn.breakableButDeadly;
+  summary["deadly_cells"] = drawn.deadly;
+  summary["deadly_breakable_on_arrival"] = drawn.deadlyButBreakable;
   std::cout << (options.json ? summary.dump() : summary.dump(2)) << "\n";
   return 0;
 }
