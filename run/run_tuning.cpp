@@ -9,6 +9,8 @@ namespace {
 
 using nlohmann::json;
 
+constexpr float kLongestSweepSeconds = 5.0f;  // longer, it would outlast the next number change
+
 [[noreturn]] void Fail(const std::string& source, const std::string& field,
                        const std::string& why) {
   throw TuningError(source + ": " + field + ": " + why);
@@ -78,6 +80,16 @@ void ReadObstacles(const json& root, ObstacleTuning& o, const std::string& sourc
   Read(s, name, "changeCPDistance", o.rows.changeCPDistance, source);
   Read(s, name, "speedCPDistance", o.rows.speedCPDistance, source);
   Read(Section(root, "ObstacleMove", source), "ObstacleMove", "speed", o.moveSpeed, source);
+}
+
+// Optional: the ball's look has its defaults.
+void ReadBall(const json& root, BallTuning& ball, const std::string& source) {
+  const char* name = "PlayerController";
+  if (!root.contains(name)) return;
+  const json& s = Section(root, name, source);
+  if (s.contains("changeNumberSeconds")) {
+    Read(s, name, "changeNumberSeconds", ball.changeNumberSeconds, source);
+  }
 }
 
 // Every look has a default; the file may name others.
@@ -158,6 +170,12 @@ void ValidateRunTuning(const RunTuning& tuning, const std::string& source) {
   RequireNonNegative(o.rows.speedCPDistance, source, "ObstacleController.speedCPDistance");
   if (o.moveSpeed < 0) Fail(source, "ObstacleMove.speed", "must not be negative");
   if (tuning.audioSources < 1) Fail(source, "GameSound.audioSources", "must be at least 1");
+  const float sweep = tuning.ball.changeNumberSeconds;
+  if (!(sweep >= 0.0f && sweep <= kLongestSweepSeconds)) {
+    Fail(
+        source, "PlayerController.changeNumberSeconds",
+        "must be from 0 to " + std::to_string(static_cast<int>(kLongestSweepSeconds)) + " seconds");
+  }
 }
 
 RunTuning LoadRunTuning(const std::filesystem::path& file) {
@@ -172,6 +190,7 @@ RunTuning LoadRunTuning(const std::filesystem::path& file) {
   ReadObstacles(root, tuning.obstacles, source);
   Read(Section(root, "GameSound", source), "GameSound", "audioSources", tuning.audioSources,
        source);
+  ReadBall(root, tuning.ball, source);
   ReadLooks(root, tuning.looks, source);
   ValidateRunTuning(tuning, source);
   return tuning;

@@ -56,8 +56,13 @@ struct RunLooks {
   std::string roadMaterial = "Materials/Road";
 };
 
+struct BallTuning {
+  float changeNumberSeconds = 0.55f;  // length of the sweep across the ball at a new number
+};
+
 struct RunTuning {
   GameControllerTuning controller;
+  BallTuning ball;
   TrackTuning track;
   ObstacleTuning obstacles;
   int32_t audioSources = 4;

@@ -18,6 +18,7 @@ enum MeshAttribute : GLuint {
   kAttributeUv = 2,
   kAttributeModel = 3,  // four columns: 3 to 6
   kAttributeColor = 7,
+  kAttributeSweep = 8,
 };
 
 // Which way a mesh's triangles turn, seen from the side its normals point to.

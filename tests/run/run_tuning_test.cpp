@@ -81,6 +81,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "beatsDic"},
         BadTuning{"NoSoundSource", [](json& t) { t["GameSound"]["audioSources"] = 0; },
                   "audioSources"},
+        BadTuning{"EndlessSweep",
+                  [](json& t) { t["PlayerController"]["changeNumberSeconds"] = 60; },
+                  "changeNumberSeconds"},
+        BadTuning{"NegativeSweep",
+                  [](json& t) { t["PlayerController"]["changeNumberSeconds"] = -0.5; },
+                  "changeNumberSeconds"},
         BadTuning{"LookNotAText",
                   [](json& t) {
                     t["Looks"] = {{"ballMesh", 3}};
