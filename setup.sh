@@ -16,9 +16,9 @@ done
 packages=(
   g++ cmake pkg-config clang-format
   nlohmann-json3-dev libglm-dev libstb-dev libcli11-dev libtweeny-dev libsqlite3-dev
-  libcurl4-openssl-dev libtinyobjloader-dev libsndfile1-dev
+  libcurl4-openssl-dev libcpp-httplib-dev libtinyobjloader-dev libsndfile1-dev
   libsdl2-dev libsdl2-mixer-dev libgl-dev libgles-dev libegl-dev libgl1-mesa-dri
-  fonts-dejavu-core fonts-wqy-microhei
+  fonts-dejavu-core fonts-wqy-microhei fonts-comfortaa librsvg2-bin
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
 )
 

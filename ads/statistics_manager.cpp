@@ -1,11 +1,7 @@
 #include "ads/statistics_manager.h"
 
 #include <chrono>
-#include <system_error>
 
-#include <nlohmann/json.hpp>
-
-#include "platform/core/log.h"
 #include "platform/device/device.h"
 
 namespace marivex {
@@ -14,17 +10,6 @@ namespace {
 std::int64_t SystemClockMs() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
-
-std::string ReportLine(const AnalyticsReport& report) {
-  nlohmann::ordered_json line;
-  line["event"] = report.event;
-  line["param"] = report.param;
-  line["value"] = report.value;
-  line["time"] = report.timeMs;
-  // Texts come from the game and the player (a nickname); bytes that are not UTF-8 must not
-  // make the line unreadable or stop the game.
-  return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 }  // namespace
@@ -46,16 +31,21 @@ StatisticsManager* StatisticsManager::m_instance = nullptr;
 
 StatisticsManager::StatisticsManager(std::filesystem::path file, std::string deviceId,
                                      WallClockMs clock, std::size_t keptReports)
-    : file_(std::move(file)),
+    : StatisticsManager(std::make_unique<AnalyticsWriter>(std::move(file)), nullptr,
+                        std::move(deviceId), std::move(clock), keptReports) {}
+
+StatisticsManager::StatisticsManager(AnalyticsWriter& writer, std::string deviceId,
+                                     WallClockMs clock, std::size_t keptReports)
+    : StatisticsManager(nullptr, &writer, std::move(deviceId), std::move(clock), keptReports) {}
+
+StatisticsManager::StatisticsManager(std::unique_ptr<AnalyticsWriter> ownWriter,
+                                     AnalyticsWriter* writer, std::string deviceId,
+                                     WallClockMs clock, std::size_t keptReports)
+    : ownWriter_(std::move(ownWriter)),
+      writer_(writer ? writer : ownWriter_.get()),
       deviceId_(std::move(deviceId)),
       clock_(clock ? std::move(clock) : WallClockMs(SystemClockMs)),
       keptReports_(keptReports) {
-  if (!file_.empty()) {
-    std::error_code error;
-    if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), error);
-    out_.open(file_, std::ios::out | std::ios::app | std::ios::binary);
-    if (!out_) FailWriting("opened");
-  }
   m_instance = this;
 }
 
@@ -78,21 +68,8 @@ void StatisticsManager::OnEvent(std::string_view actionId, const EventParams& pa
 }
 
 void StatisticsManager::Report(AnalyticsReport report) {
-  Write(report);
+  writer_->Write(report);
   Keep(std::move(report));
-}
-
-void StatisticsManager::Write(const AnalyticsReport& report) {
-  if (!out_.is_open() || writeFailed_) return;
-  out_ << ReportLine(report) << '\n';
-  out_.flush();
-  if (!out_) FailWriting("written");
-}
-
-void StatisticsManager::FailWriting(std::string_view what) {
-  writeFailed_ = true;
-  log::Error("Analytics log cannot be " + std::string(what) +
-             ", reports stay in memory: " + file_.string());
 }
 
 void StatisticsManager::Keep(AnalyticsReport report) {

@@ -4,14 +4,16 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "platform/services/analytics_writer.h"
 
 namespace marivex {
 
@@ -49,18 +51,10 @@ class EventParams {
   std::vector<Entry> entries_;
 };
 
-// One analytics report: an event name with a single parameter.
-struct AnalyticsReport {
-  std::string event;
-  std::string param;
-  std::string value;
-  std::int64_t timeMs = 0;  // milliseconds since the Unix epoch, the same for one event's reports
-};
-
-// Sends the game's events to the analytics log, one report per parameter, each appended as one
-// JSON line {"event": ..., "param": ..., "value": ..., "time": <ms>} to a file in the data
-// folder. The device's identifier joins every event's parameters unless the sender set it already,
-// so an event without parameters of its own still makes one report.
+// Sends the game's events to the analytics service, one report per parameter, through the
+// analytics writer (one JSON line per report in a file of the data folder). The device's
+// identifier joins every event's parameters unless the sender set it already, so an event
+// without parameters of its own still makes one report.
 //
 // Analytics must never stop the game: a file that cannot be opened or written is logged once and
 // the reports stay in memory only.
@@ -68,12 +62,16 @@ class StatisticsManager {
  public:
   using WallClockMs = std::function<std::int64_t()>;  // milliseconds since the Unix epoch
 
-  static constexpr const char* kFileName = "analytics.jsonl";
+  static constexpr const char* kFileName = AnalyticsWriter::kFileName;
   static constexpr const char* kDeviceIdParam = "deviceUniqueIdentifier";
   static constexpr std::size_t kDefaultKeptReports = 64;
 
-  // `file` empty keeps the reports in memory only. `clock` empty reads the system clock.
+  // Writes through its own writer on `file`; `file` empty keeps the reports in memory only.
+  // `clock` empty reads the system clock.
   StatisticsManager(std::filesystem::path file, std::string deviceId, WallClockMs clock = {},
+                    std::size_t keptReports = kDefaultKeptReports);
+  // Writes through `writer`, which must outlive the manager.
+  StatisticsManager(AnalyticsWriter& writer, std::string deviceId, WallClockMs clock = {},
                     std::size_t keptReports = kDefaultKeptReports);
   ~StatisticsManager();
   StatisticsManager(const StatisticsManager&) = delete;
@@ -91,23 +89,22 @@ class StatisticsManager {
   // The last reports, oldest first (at most the number kept).
   const std::deque<AnalyticsReport>& reports() const { return reports_; }
   std::size_t totalReports() const { return totalReports_; }
-  const std::filesystem::path& file() const { return file_; }
-  bool writeFailed() const { return writeFailed_; }
+  const std::filesystem::path& file() const { return writer_->file(); }
+  bool writeFailed() const { return writer_->failed(); }
 
  private:
+  StatisticsManager(std::unique_ptr<AnalyticsWriter> ownWriter, AnalyticsWriter* writer,
+                    std::string deviceId, WallClockMs clock, std::size_t keptReports);
   void Report(AnalyticsReport report);
-  void Write(const AnalyticsReport& report);
   void Keep(AnalyticsReport report);
-  void FailWriting(std::string_view what);
 
   static StatisticsManager* m_instance;
 
-  std::filesystem::path file_;
+  std::unique_ptr<AnalyticsWriter> ownWriter_;  // when made from a file
+  AnalyticsWriter* writer_;
   std::string deviceId_;
   WallClockMs clock_;
   std::size_t keptReports_;
-  std::ofstream out_;
-  bool writeFailed_ = false;
   std::deque<AnalyticsReport> reports_;
   std::size_t totalReports_ = 0;
 };

@@ -44,6 +44,7 @@
 #include "platform/sdl/sdl_audio_system.h"
 #include "platform/sdl/sdl_events.h"
 #include "platform/sdl/sdl_window.h"
+#include "platform/storage/data_folder_lock.h"
 #include "platform/storage/key_value_store.h"
 #include "progress/game_db.h"
 #include "run/autopilot.h"
@@ -679,6 +680,9 @@ bool HasDisplay() {
 int main(int argc, char** argv) {
   Options options;
   if (const std::optional<int> exit = ParseOptions(argc, argv, options)) return *exit;
+  const auto folderLock =
+      marivex::LockDataFolderOrSay(marivex::device::DataFolderFor(options.dataDir), "marivex");
+  if (!folderLock) return marivex::kDataFolderBusyStatus;
   if (options.headless) return RunHeadless(options);
   if (!HasDisplay()) {
     if (options.screenshot.empty() && options.benchFrames == 0) {

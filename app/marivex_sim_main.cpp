@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/device/device.h"
+#include "platform/storage/data_folder_lock.h"
 #include "platform/storage/key_value_store.h"
 #include "progress/game_db.h"
 #include "progress/game_info_controller.h"
@@ -146,12 +147,15 @@ int Simulate(const SimOptions& options) {
   Totals totals;
   bool timedOut = false;
   int index = 0;
+  // The run's coins are in the store when its line is printed, and the line leaves at once: a
+  // process killed after printing a run has kept that run's coins.
   director.RunFinished.Add([&](const RunFigures& figures) {
     totals.simSeconds += figures.simSeconds;
     if (options.json) {
-      std::cout << RunLine(index, figures, timedOut).dump() << "\n";
+      std::cout << RunLine(index, figures, timedOut).dump() << std::endl;
     } else {
       PrintTableRow(index, figures, timedOut);
+      std::fflush(stdout);
     }
   });
   if (!options.json) PrintTableHeader();
@@ -201,5 +205,8 @@ int main(int argc, char** argv) {
     return status == 0 ? 0 : kUsageError;
   }
   if (!content.empty()) marivex::SetContentRoot(content);
+  const auto folderLock =
+      marivex::LockDataFolderOrSay(marivex::device::DataFolderFor(options.dataDir), "marivex-sim");
+  if (!folderLock) return marivex::kDataFolderBusyStatus;
   return Simulate(options);
 }

@@ -6,6 +6,7 @@
 #include "ads/remote_param_defaults.h"
 #include "ads/statistics_manager.h"
 #include "platform/core/log.h"
+#include "platform/core/saturating.h"
 #include "platform/gfx/collision_mesh.h"
 #include "platform/gfx/renderer.h"
 #include "platform/gfx/resource_loader.h"
@@ -117,10 +118,19 @@ void GameInfoController::Reset() {
   turnTurntableTimes = store_.GetInt(kTurnTurntableTimes, 0);
   canTrunTurntableTimes = store_.GetInt(kCanTrunTurntableTimes, 1);
   updateTurntableAdTime = store_.GetString(kUpdateTurntableAdTime, kDefaultDate);
-  money = store_.GetInt(kMoney, 0);
+  money = ReadMoney();
   reStartTimes = store_.GetInt(kReStartTimes, 0);
   localPlayTimes = 0;
   store_.SetInt(kLocalPlayTimes, localPlayTimes);
+}
+
+// No flow of the game makes the balance negative; a negative stored one was written by something
+// else, and spending against it could never succeed.
+int32_t GameInfoController::ReadMoney() const {
+  const int32_t stored = store_.GetInt(kMoney, 0);
+  if (stored >= 0) return stored;
+  log::Error("The stored coin balance " + std::to_string(stored) + " is negative; it counts as 0");
+  return 0;
 }
 
 // --- catalogue and looks
@@ -231,23 +241,23 @@ void GameInfoController::GetCombo(int combo) {
 }
 
 void GameInfoController::ChangeNum(int /*num*/) {
-  store_.SetInt(kChangeTimes, ++changeNumTimes);
+  store_.SetInt(kChangeTimes, SaturatingIncrement(changeNumTimes));
 }
 
 void GameInfoController::ChangeSpeed(int /*num*/) {
-  store_.SetInt(kChangeSpeedTimes, ++changeSpeedTimes);
+  store_.SetInt(kChangeSpeedTimes, SaturatingIncrement(changeSpeedTimes));
 }
 
 void GameInfoController::TriggerReward() {
-  store_.SetInt(kTriggerRewardTimes, ++triggerRewardTimes);
+  store_.SetInt(kTriggerRewardTimes, SaturatingIncrement(triggerRewardTimes));
 }
 
 void GameInfoController::UpdateReStartTimes() {
-  store_.SetInt(kReStartTimes, ++reStartTimes);
+  store_.SetInt(kReStartTimes, SaturatingIncrement(reStartTimes));
 }
 
 void GameInfoController::UpdateLocalPlayTimes() {
-  store_.SetInt(kLocalPlayTimes, ++localPlayTimes);
+  store_.SetInt(kLocalPlayTimes, SaturatingIncrement(localPlayTimes));
 }
 
 // --- coins
@@ -261,7 +271,7 @@ void GameInfoController::AddMoneyByScore(int score, int reviveScore) {
 }
 
 void GameInfoController::AddMoney(int num) {
-  money += num;
+  money = SaturatingAdd(money, num);
   store_.SetInt(kMoney, money);
   AddMoneyEvent.Invoke(num);
 }
@@ -374,7 +384,7 @@ void GameInfoController::ResetChestAdTimes() {
 }
 
 void GameInfoController::UpdateChestAdTimes() {
-  store_.SetInt(kShowChestAdTimes, ++showChestAdTimes);
+  store_.SetInt(kShowChestAdTimes, SaturatingIncrement(showChestAdTimes));
   UpdateUpdateChestTime();
 }
 
@@ -389,12 +399,13 @@ void GameInfoController::MinusUpdateChestTime(TimeSpan timeSpan) {
 }
 
 void GameInfoController::TurnTurntable() {
-  store_.SetInt(kCanTrunTurntableTimes, --canTrunTurntableTimes);
+  canTrunTurntableTimes = SaturatingAdd(canTrunTurntableTimes, -1);
+  store_.SetInt(kCanTrunTurntableTimes, canTrunTurntableTimes);
   UpdateTurntableAdTimes();
 }
 
 void GameInfoController::UpdateTurntableAdTimes() {
-  store_.SetInt(kTurnTurntableTimes, ++turnTurntableTimes);
+  store_.SetInt(kTurnTurntableTimes, SaturatingIncrement(turnTurntableTimes));
   if (turnTurntableTimes == Param(kTurntableFreeCount)) UpdateUpdateTurntableTime();
 }
 

@@ -159,6 +159,7 @@ class GameInfoController {
   Event<const DBShopItems&> UseItemEvent;
 
  private:
+  int32_t ReadMoney() const;
   void LoadCatalogue();
   const DBShopItems* CurrentItemOrFallback(int32_t storedId, int32_t defaultId,
                                            const std::vector<const DBShopItems*>& group) const;

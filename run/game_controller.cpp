@@ -1,5 +1,6 @@
 #include "run/game_controller.h"
 
+#include "platform/core/saturating.h"
 #include "platform/spline/spline_controller.h"
 #include "platform/storage/key_value_store.h"
 #include "progress/game_info_controller.h"
@@ -30,7 +31,7 @@ GameController::GameController(KeyValueStore& store, const GameControllerTuning&
       tripleSpeedRate(tuning.tripleSpeedRate),
       store_(store) {
   isGuide = store_.GetString("IsGuide", "True");
-  playeTimes = store_.GetInt("PlayeTimes", 0) + 1;
+  playeTimes = SaturatingAdd(store_.GetInt("PlayeTimes", 0), 1);
   store_.SetInt("PlayeTimes", playeTimes);
   m_instance = this;
 }

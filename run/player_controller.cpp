@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ads/statistics_manager.h"
+#include "platform/core/saturating.h"
 #include "platform/gfx/animator.h"
 #include "platform/gfx/renderer.h"
 #include "platform/scene/node.h"
@@ -219,8 +220,7 @@ void PlayerController::Resurrection() {
 }
 
 void PlayerController::ResetStart() {
-  ++resetStartTimes;
-  scene_.store->SetInt("ResetStartTimes", resetStartTimes);
+  scene_.store->SetInt("ResetStartTimes", SaturatingIncrement(resetStartTimes));
   Reset();
 }
 

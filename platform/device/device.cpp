@@ -25,6 +25,8 @@ constexpr const char* kAppFolderName = "marivex";
 constexpr const char* kIdFileName = "device_id";
 constexpr std::size_t kUuidLength = 36;  // characters: 32 hex digits and 4 dashes
 constexpr std::size_t kUuidBytes = 16;
+// Bytes of "device_id" read at most: the id and its line end with room for trailing blanks.
+constexpr std::size_t kMaxIdFileBytes = 128;
 
 struct DeviceState {
   DeviceSettings settings;
@@ -110,10 +112,17 @@ bool IsOurUuid(std::string_view text) {
   return text[14] == '4' && std::string_view("89ab").find(text[19]) != std::string_view::npos;
 }
 
+// Reads no more than an id file can hold, however large the file: a damaged or foreign file of
+// any size costs a few bytes to judge. A first line longer than that is no id of ours.
 std::optional<std::string> ReadId(const fs::path& file) {
-  std::ifstream in(file);
-  std::string line;
-  if (!in || !std::getline(in, line)) return std::nullopt;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::array<char, kMaxIdFileBytes> start{};
+  in.read(start.data(), start.size());
+  const std::string_view bytes(start.data(), static_cast<std::size_t>(in.gcount()));
+  const std::size_t lineEnd = bytes.find('\n');
+  if (lineEnd == std::string_view::npos && bytes.size() == start.size()) return std::nullopt;
+  std::string line(bytes.substr(0, lineEnd));
   while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
   if (!IsOurUuid(line)) return std::nullopt;
   return line;
@@ -178,7 +187,10 @@ std::string SystemLanguage() {
 }
 
 fs::path DataFolder() {
-  const fs::path& dataDirOverride = State().settings.dataDirOverride;
+  return DataFolderFor(State().settings.dataDirOverride);
+}
+
+fs::path DataFolderFor(const fs::path& dataDirOverride) {
   std::error_code error;
   fs::path folder;
   if (dataDirOverride.empty()) {

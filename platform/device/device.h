@@ -31,6 +31,10 @@ std::string LanguageOfLocale(std::string_view locale);
 // "$XDG_DATA_HOME/marivex", else "~/.local/share/marivex".
 std::filesystem::path DataFolder();
 
+// The folder DataFolder() gives for a --data-dir of `dataDirOverride` (empty = none), made if
+// missing, without configuring anything.
+std::filesystem::path DataFolderFor(const std::filesystem::path& dataDirOverride);
+
 // A random UUID (version 4, lower-case hex with dashes) made once per data folder and kept there
 // in "device_id".
 std::string UniqueIdentifier();

@@ -8,8 +8,9 @@
 namespace marivex {
 
 // The player's persistent state: integers and strings under text keys. Every write goes through
-// at once; there is no save step. A key holds one kind at a time, and reading it as the other
-// kind gives the default, as does reading a key that is not there.
+// at once; there is no save step. A key holds one kind at a time. Reading a key that is not there
+// gives the default, and so does reading it as the other kind, except that a decimal text within
+// 32 bits reads as its number.
 class KeyValueStore {
  public:
   virtual ~KeyValueStore() = default;
@@ -22,14 +23,35 @@ class KeyValueStore {
   virtual void DeleteKey(std::string_view key) = 0;
 };
 
+struct SqliteStoreOptions {
+  // Opens the file the way a file or folder that cannot be written is opened (tests use it to
+  // reach that case where file modes do not bind, as for root).
+  bool readOnly = false;
+};
+
 // The store kept in "<folder>/progress.db", the folder made if missing. A write that has
-// returned survives the process being killed. A file that is not a usable store is moved aside
-// as "progress.db.corrupt-<timestamp>" and a fresh one starts; when no store file can be made at
-// all, the state lives in memory for this session. Either way the error is logged and a working
-// store is returned: the game never fails to start because of its store.
-std::unique_ptr<KeyValueStore> OpenSqliteStore(const std::filesystem::path& folder);
+// returned survives the process being killed. The store does not guard against a second process
+// on the same folder; the folder's lock (data_folder_lock.h) does.
+//
+// Whatever goes wrong, a working store is returned and the error is logged: the game never fails
+// to start because of its store.
+// - Only a file that SQLite finds corrupt, or that is not a database (or not one of this store),
+//   is moved aside as "progress.db.corrupt-<timestamp>" for a fresh one.
+// - A file that cannot be written (a read-only file or folder) is read: its values are there,
+//   and this launch's writes are kept in memory over them, so reads see them until the end of
+//   the process.
+// - When no file can be used at all, the state lives in memory for this session.
+// An integer that cannot be read as one (a foreign text, a wider number, a blob) is first copied
+// to "<key>.unreadable", then read as the default; a decimal text within 32 bits reads as its
+// number.
+std::unique_ptr<KeyValueStore> OpenSqliteStore(const std::filesystem::path& folder,
+                                               const SqliteStoreOptions& options = {});
 
 // A store that lives only as long as the object (tests, and the fallback above).
 std::unique_ptr<KeyValueStore> MakeMemoryStore();
+
+// Reads `below` and keeps every write and delete in memory over it: reads see them, `below`
+// never changes.
+std::unique_ptr<KeyValueStore> MakeOverlayStore(std::unique_ptr<KeyValueStore> below);
 
 }  // namespace marivex

@@ -1,3 +1,4 @@
+#include <charconv>
 #include <map>
 #include <string>
 #include <variant>
@@ -12,8 +13,11 @@ class MemoryStore final : public KeyValueStore {
   int GetInt(std::string_view key, int defaultValue) const override {
     auto found = values_.find(key);
     if (found == values_.end()) return defaultValue;
-    const int* value = std::get_if<int>(&found->second);
-    return value ? *value : defaultValue;
+    if (const int* value = std::get_if<int>(&found->second)) return *value;
+    const std::string& text = std::get<std::string>(found->second);
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() ? value : defaultValue;
   }
 
   std::string GetString(std::string_view key, std::string_view defaultValue) const override {

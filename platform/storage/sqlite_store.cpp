@@ -1,8 +1,13 @@
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <array>
+#include <cctype>
+#include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <climits>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <memory>
@@ -184,18 +189,22 @@ bool ConfigureJournal(sqlite3* db, OpenProblem& problem) {
 
 // Looks at the file before SQLite does. SQLite treats a short or foreign file as a database that
 // may live wholly in its write-ahead log, and on close it rewrites or deletes the -wal and -shm
-// companions, which are worth keeping beside the file that is moved aside.
+// companions, which are worth keeping beside the file that is moved aside. A path that is no
+// file at all (a folder, a device) can never hold the store either.
 bool CouldBeSqliteFile(const fs::path& file, OpenProblem& problem) {
   std::error_code error;
   const fs::file_status status = fs::status(file, error);
   if (!fs::exists(status)) return true;  // a fresh store
-  if (!fs::is_regular_file(status)) return Fail(problem, SQLITE_CANTOPEN, "not a regular file");
+  if (!fs::is_regular_file(status)) return Fail(problem, SQLITE_NOTADB, "not a regular file");
   const std::uintmax_t size = fs::file_size(file, error);
   if (!error && size == 0) return true;  // SQLite's own empty database
   std::ifstream in(file, std::ios::binary);
+  // A file that cannot be opened says nothing about its bytes: it is left for SQLite to judge
+  // (a file without read permission is sound, only out of reach).
+  if (!in.is_open()) return true;
   std::array<char, kSqliteHeader.size()> start{};
   if (!in.read(start.data(), start.size())) {
-    return Fail(problem, SQLITE_NOTADB, "the file cannot be read or is too short");
+    return Fail(problem, SQLITE_NOTADB, "the file is too short to be a database");
   }
   if (std::string_view(start.data(), start.size()) != kSqliteHeader) {
     return Fail(problem, SQLITE_NOTADB, "the file is not an SQLite database");
@@ -203,18 +212,72 @@ bool CouldBeSqliteFile(const fs::path& file, OpenProblem& problem) {
   return true;
 }
 
+enum class Access {
+  ReadWrite,
+  ReadOnly,   // a file or folder that cannot be written
+  Immutable,  // read-only where not even SQLite's shared-memory index can be made
+};
+
+// "file:" URI of a path, for the open parameters only a URI can carry.
+std::string FileUri(const fs::path& file, std::string_view parameters) {
+  std::string uri = "file:";
+  for (const unsigned char c : file.string()) {
+    if (std::isalnum(c) ||
+        std::string_view("/-._~").find(static_cast<char>(c)) != std::string_view::npos) {
+      uri.push_back(static_cast<char>(c));
+    } else {
+      constexpr const char* kHex = "0123456789ABCDEF";
+      uri += {'%', kHex[c >> 4], kHex[c & 0xf]};
+    }
+  }
+  return uri + "?" + std::string(parameters);
+}
+
+// Proves that a commit can be made without making one: the write transaction takes the
+// write-ahead log's write lock (refused when the log or its index is read-only), and the row
+// written needs the rollback journal in the other journal modes (refused in a read-only folder).
+bool CanWrite(sqlite3* db, OpenProblem& problem) {
+  if (!Execute(db, "BEGIN IMMEDIATE", problem)) return false;
+  const bool written = Execute(db, "INSERT OR REPLACE INTO kv(key, value) VALUES('', 0)", problem);
+  OpenProblem ignored;
+  Execute(db, "ROLLBACK", ignored);
+  return written;
+}
+
+// An integer as the store reads it: a stored integer, or a decimal text, within 32 bits.
+std::optional<int> ReadableInt(sqlite3_stmt* statement) {
+  switch (sqlite3_column_type(statement, 0)) {
+    case SQLITE_INTEGER: {
+      const sqlite3_int64 value = sqlite3_column_int64(statement, 0);
+      if (value < INT_MIN || value > INT_MAX) return std::nullopt;
+      return static_cast<int>(value);
+    }
+    case SQLITE_TEXT: {
+      const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+      const char* end = text + sqlite3_column_bytes(statement, 0);
+      int value = 0;
+      const auto [stop, error] = std::from_chars(text, end, value);
+      if (error != std::errc() || stop != end) return std::nullopt;
+      return value;
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
 class SqliteStore final : public KeyValueStore {
  public:
-  static std::unique_ptr<SqliteStore> Open(const fs::path& file, OpenProblem& problem);
+  static std::unique_ptr<SqliteStore> Open(const fs::path& file, Access access,
+                                           OpenProblem& problem);
 
   int GetInt(std::string_view key, int defaultValue) const override {
-    StatementUse use(select_.get());
-    if (!FindValue(key)) return defaultValue;
-    if (sqlite3_column_type(select_.get(), 0) != SQLITE_INTEGER) return defaultValue;
-    const sqlite3_int64 value = sqlite3_column_int64(select_.get(), 0);
-    // Only this store writes the file, and it writes ints; anything wider came from elsewhere.
-    if (value < INT_MIN || value > INT_MAX) return defaultValue;
-    return static_cast<int>(value);
+    {
+      StatementUse use(select_.get());
+      if (!FindValue(key)) return defaultValue;
+      if (const std::optional<int> value = ReadableInt(select_.get())) return *value;
+    }
+    KeepUnreadable(key);
+    return defaultValue;
   }
 
   std::string GetString(std::string_view key, std::string_view defaultValue) const override {
@@ -251,7 +314,7 @@ class SqliteStore final : public KeyValueStore {
   }
 
  private:
-  explicit SqliteStore(Database db) : db_(std::move(db)) {}
+  SqliteStore(Database db, Access access) : db_(std::move(db)), access_(access) {}
 
   bool PrepareStatements(OpenProblem& problem) {
     return Prepare(db_.get(), "SELECT value FROM kv WHERE key = ?1", select_, problem) &&
@@ -259,7 +322,14 @@ class SqliteStore final : public KeyValueStore {
                    "INSERT INTO kv(key, value) VALUES(?1, ?2) "
                    "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
                    upsert_, problem) &&
-           Prepare(db_.get(), "DELETE FROM kv WHERE key = ?1", delete_, problem);
+           Prepare(db_.get(), "DELETE FROM kv WHERE key = ?1", delete_, problem) &&
+           // Writes only when the copy would change, so reading the same value again neither
+           // writes nor logs.
+           Prepare(db_.get(),
+                   "INSERT INTO kv(key, value) SELECT ?2, value FROM kv WHERE key = ?1 "
+                   "ON CONFLICT(key) DO UPDATE SET value = excluded.value "
+                   "WHERE kv.value IS NOT excluded.value",
+                   copy_, problem);
   }
 
   // Leaves the select statement on the key's row; the caller's StatementUse resets it.
@@ -269,6 +339,30 @@ class SqliteStore final : public KeyValueStore {
     if (code == SQLITE_ROW) return true;
     if (code != SQLITE_DONE) LogFailure("read", key, code);
     return false;
+  }
+
+  // A value that is no 32-bit number (a foreign text, a wider number, a blob) would be lost
+  // with the first write of the key's default, so it is copied to "<key>.unreadable" first.
+  void KeepUnreadable(std::string_view key) const {
+    const std::string quoted = "\"" + std::string(key) + "\"";
+    const std::string copy = std::string(key) + ".unreadable";
+    if (access_ != Access::ReadWrite) {
+      log::Error("progress store: " + quoted +
+                 " holds a value that is not a 32-bit number; it starts from its default and "
+                 "the file, which cannot be written, keeps the value");
+      return;
+    }
+    StatementUse use(copy_.get());
+    int code = BindText(copy_.get(), 1, key);
+    if (code == SQLITE_OK) code = BindText(copy_.get(), 2, copy);
+    if (code == SQLITE_OK) code = sqlite3_step(copy_.get());
+    if (code != SQLITE_DONE) {
+      LogFailure("keep the unreadable value of", key, code);
+    } else if (sqlite3_changes(db_.get()) > 0) {
+      log::Error("progress store: " + quoted +
+                 " holds a value that is not a 32-bit number; kept it as \"" + copy +
+                 "\" and the key starts from its default");
+    }
   }
 
   // Each write runs on its own in autocommit mode, so it is one transaction: done when it
@@ -285,26 +379,59 @@ class SqliteStore final : public KeyValueStore {
 
   // Declared first so that it is closed after the statements are finalized.
   Database db_;
+  Access access_;
   Statement select_;
   Statement upsert_;
   Statement delete_;
+  Statement copy_;
 };
 
-std::unique_ptr<SqliteStore> SqliteStore::Open(const fs::path& file, OpenProblem& problem) {
-  if (!CouldBeSqliteFile(file, problem)) return nullptr;
+sqlite3* OpenDatabase(const fs::path& file, Access access, OpenProblem& problem) {
   sqlite3* raw = nullptr;
-  const int code =
-      sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  Database db(raw);
-  if (code != SQLITE_OK) {
-    FailWithDatabase(problem, db.get(), code);
-    return nullptr;
+  int code = SQLITE_OK;
+  switch (access) {
+    case Access::ReadWrite:
+      code =
+          sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+      break;
+    case Access::ReadOnly:
+      code = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+      break;
+    case Access::Immutable:
+      code = sqlite3_open_v2(FileUri(file, "immutable=1").c_str(), &raw,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+      break;
   }
+  if (code == SQLITE_OK) return raw;
+  FailWithDatabase(problem, raw, code);
+  sqlite3_close(raw);
+  return nullptr;
+}
+
+// The writes a store needs before its first use: the journal, the table and a proof that the
+// file takes commits.
+bool PrepareForWriting(sqlite3* db, OpenProblem& problem) {
+  if (sqlite3_db_readonly(db, "main") == 1) {
+    return Fail(problem, SQLITE_READONLY, "the file is read-only");
+  }
+  // IF NOT EXISTS: another process may have made the table since the layout was read.
+  return ConfigureJournal(db, problem) &&
+         Execute(db, "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value NOT NULL)",
+                 problem) &&
+         CanWrite(db, problem);
+}
+
+// A store without the table, opened for reading only: nothing is there to read.
+bool HasNoTable(Access access, Layout layout) {
+  return access != Access::ReadWrite && layout == Layout::Empty;
+}
+
+std::unique_ptr<SqliteStore> SqliteStore::Open(const fs::path& file, Access access,
+                                               OpenProblem& problem) {
+  if (!CouldBeSqliteFile(file, problem)) return nullptr;
+  Database db(OpenDatabase(file, access, problem));
+  if (!db) return nullptr;
   sqlite3_busy_timeout(db.get(), kBusyTimeoutMilliseconds);
-  if (sqlite3_db_readonly(db.get(), "main") == 1) {
-    Fail(problem, SQLITE_READONLY, "the file cannot be written");
-    return nullptr;
-  }
   if (!CheckIntegrity(db.get(), problem)) return nullptr;
   const std::optional<Layout> layout = ReadLayout(db.get(), problem);
   if (!layout) return nullptr;
@@ -312,27 +439,34 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const fs::path& file, OpenProblem
     Fail(problem, SQLITE_NOTADB, "the file does not hold the store's kv table");
     return nullptr;
   }
-  if (!ConfigureJournal(db.get(), problem)) return nullptr;
-  if (*layout == Layout::Empty &&
-      !Execute(db.get(), "CREATE TABLE kv(key TEXT PRIMARY KEY, value NOT NULL)", problem)) {
+  if (HasNoTable(access, *layout)) {
+    Fail(problem, SQLITE_EMPTY, "the file holds no values yet");
     return nullptr;
   }
-  std::unique_ptr<SqliteStore> store(new SqliteStore(std::move(db)));
+  if (access == Access::ReadWrite && !PrepareForWriting(db.get(), problem)) return nullptr;
+  std::unique_ptr<SqliteStore> store(new SqliteStore(std::move(db), access));
   if (!store->PrepareStatements(problem)) return nullptr;
   return store;
 }
 
-// Trouble of the moment rather than of the file: another process holding the lock, a full disk,
-// no memory, a failing device. Moving a sound file aside for these would cost the player their
-// progress, so the session runs from memory and the file is left for the next start.
-bool IsPassingTrouble(int code) {
+// Only a file SQLite itself finds broken, or one that cannot be a store of ours, is moved aside.
+// Everything else (another process holding the lock, a full disk, no memory, a failing device,
+// a file out of reach) is trouble of the moment or of the place, and moving a sound file aside
+// for it would cost the player their progress.
+bool IsBrokenFile(int code) {
+  const int primary = code & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// The file, its folder or its disk refuses writes, or the file cannot even be opened for
+// writing: reading may still work.
+bool IsUnwritable(int code) {
   switch (code & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_NOMEM:
+    case SQLITE_READONLY:
     case SQLITE_FULL:
-    case SQLITE_INTERRUPT:
-    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
       return true;
     default:
       return false;
@@ -391,9 +525,41 @@ std::unique_ptr<KeyValueStore> FallBackToMemory(const fs::path& folder, const st
   return MakeMemoryStore();
 }
 
+// Asked before SQLite opens the file for writing: opening a read-only file that way would make
+// its -shm and -wal read-only too, and they would keep the store read-only after the file's mode
+// is mended.
+std::optional<std::string> WhyUnwritable(const fs::path& folder, const fs::path& file) {
+  const auto refused = [](const fs::path& path) {
+    return ::access(path.c_str(), W_OK) != 0 &&
+           (errno == EACCES || errno == EROFS || errno == EPERM);
+  };
+  if (refused(folder)) return "the folder is read-only: " + std::string(std::strerror(errno));
+  if (refused(file)) return "the file is read-only: " + std::string(std::strerror(errno));
+  return std::nullopt;
+}
+
+// A write-ahead log with commits in it that the main file does not have yet.
+bool HasPendingLog(const fs::path& file) {
+  std::error_code error;
+  const std::uintmax_t size = fs::file_size(file.string() + "-wal", error);
+  return !error && size > 0;
+}
+
+// Reading needs no file beside the store when the log is empty: opened as immutable, SQLite
+// makes no -shm or -wal, which in a read-only folder it could not, and which beside a read-only
+// file it would leave read-only for the sessions after. The folder's lock keeps other writers
+// away meanwhile. Only a log with commits in it needs the ordinary read-only open.
+std::unique_ptr<KeyValueStore> OpenForReading(const fs::path& file, OpenProblem& problem) {
+  const Access access = HasPendingLog(file) ? Access::ReadOnly : Access::Immutable;
+  if (auto store = SqliteStore::Open(file, access, problem)) return store;
+  if (problem.code == SQLITE_EMPTY) return MakeMemoryStore();
+  return nullptr;
+}
+
 }  // namespace
 
-std::unique_ptr<KeyValueStore> OpenSqliteStore(const fs::path& folder) {
+std::unique_ptr<KeyValueStore> OpenSqliteStore(const fs::path& folder,
+                                               const SqliteStoreOptions& options) {
   std::error_code error;
   fs::create_directories(folder, error);
   if (error) {
@@ -401,9 +567,22 @@ std::unique_ptr<KeyValueStore> OpenSqliteStore(const fs::path& folder) {
   }
   const fs::path file = folder / kStoreFileName;
   OpenProblem problem;
-  if (auto store = SqliteStore::Open(file, problem)) return store;
-
-  if (IsPassingTrouble(problem.code) || !PathExists(file)) {
+  const std::optional<std::string> refusal = options.readOnly
+                                                 ? std::optional<std::string>("opened read-only")
+                                                 : WhyUnwritable(folder, file);
+  if (!refusal) {
+    if (auto store = SqliteStore::Open(file, Access::ReadWrite, problem)) return store;
+  }
+  if (refusal || IsUnwritable(problem.code)) {
+    const std::string reason = refusal ? *refusal : problem.message;
+    problem = {};
+    if (auto store = OpenForReading(file, problem)) {
+      log::Error("progress store: " + file.string() + " cannot be written (" + reason +
+                 "); progress is read from it and this launch's changes are kept in memory only");
+      return MakeOverlayStore(std::move(store));
+    }
+  }
+  if (refusal || !IsBrokenFile(problem.code) || !PathExists(file)) {
     return FallBackToMemory(folder, problem.message);
   }
   const std::optional<fs::path> aside = MoveAside(file);
@@ -412,7 +591,7 @@ std::unique_ptr<KeyValueStore> OpenSqliteStore(const fs::path& folder) {
              "); moved it aside to " + aside->filename().string() + " and started a fresh one");
 
   problem = {};
-  if (auto store = SqliteStore::Open(file, problem)) return store;
+  if (auto store = SqliteStore::Open(file, Access::ReadWrite, problem)) return store;
   return FallBackToMemory(folder, problem.message);
 }
 

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,7 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/statistics_manager.h"
-#include "platform/core/log.h"
+#include "support/log_capture.h"
+#include "support/temp_folder.h"
 
 namespace marivex {
 namespace {
@@ -27,20 +27,6 @@ using Pairs = std::vector<std::pair<std::string, std::string>>;
 // A fresh temp folder for the log, the error lines logged, and the lines of the log read back.
 class StatisticsManagerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "marivex-analytics-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    previousSink_ = log::SetSink([this](log::Level level, std::string_view line) {
-      if (level == log::Level::Error) errors_.emplace_back(line);
-    });
-  }
-  void TearDown() override {
-    log::SetSink(std::move(previousSink_));
-    std::error_code error;
-    fs::remove_all(folder_, error);
-  }
-
   fs::path LogFile() const { return folder_ / StatisticsManager::kFileName; }
   StatisticsManager MakeManager(fs::path file) const {
     return StatisticsManager(std::move(file), kDeviceId, [] { return kNowMs; });
@@ -65,9 +51,9 @@ class StatisticsManagerTest : public ::testing::Test {
     return params;
   }
 
-  fs::path folder_;
-  std::vector<std::string> errors_;
-  log::Sink previousSink_;
+  test::TempFolder folder_{"marivex-analytics"};
+  test::LogCapture log_;
+  std::vector<std::string>& errors_ = log_.errors;
 };
 
 TEST_F(StatisticsManagerTest, EachParameterIsOneReportAndTheDeviceIdComesLast) {
@@ -183,7 +169,7 @@ TEST_F(StatisticsManagerTest, WithoutAFileTheReportsStayInMemoryOnly) {
   EXPECT_EQ(statistics.reports().front().value, "1");
   EXPECT_EQ(statistics.reports().front().timeMs, kNowMs);
   EXPECT_FALSE(statistics.writeFailed());
-  EXPECT_TRUE(fs::is_empty(folder_));
+  EXPECT_TRUE(fs::is_empty(folder_.path()));
   EXPECT_TRUE(errors_.empty());
 }
 

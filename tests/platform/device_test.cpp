@@ -68,6 +68,18 @@ class DeviceTest : public ::testing::Test {
     Configure(settings);
   }
 
+  // The id a start finds with `content` in "device_id", and the error lines it logs.
+  std::string IdFromFile(const std::string& content, std::vector<std::string>& errors) const {
+    std::ofstream(folder_ / "device_id", std::ios::binary) << content;
+    UseDataFolder(folder_);
+    log::Sink previous = log::SetSink([&](log::Level level, std::string_view line) {
+      if (level == log::Level::Error) errors.emplace_back(line);
+    });
+    const std::string id = UniqueIdentifier();
+    log::SetSink(std::move(previous));
+    return id;
+  }
+
   fs::path folder_;
   std::vector<std::optional<std::string>> saved_;
 };
@@ -236,20 +248,46 @@ TEST_F(DeviceTest, DamagedIdFileIsReplacedByAFreshId) {
       "123E4567-E89B-42D3-A456-426614174000",  // not written by us
   };
   for (const std::string& content : damaged) {
-    std::ofstream(folder_ / "device_id") << content;
-    UseDataFolder(folder_);
     std::vector<std::string> errors;
-    log::Sink previous = log::SetSink([&](log::Level level, std::string_view line) {
-      if (level == log::Level::Error) errors.emplace_back(line);
-    });
-    const std::string id = UniqueIdentifier();
-    log::SetSink(std::move(previous));
+    const std::string id = IdFromFile(content, errors);
 
     EXPECT_TRUE(LooksLikeUuidV4(id)) << "from \"" << content << "\": " << id;
     EXPECT_EQ(ReadText(folder_ / "device_id"), id + "\n");
     EXPECT_EQ(errors.size(), 1u) << "from \"" << content << '"';
     UseDataFolder(folder_);
     EXPECT_EQ(UniqueIdentifier(), id);
+  }
+}
+
+TEST_F(DeviceTest, AnIdFileIsJudgedByItsFirstBytesOnly) {
+  const std::string id = "123e4567-e89b-42d3-a456-426614174000";
+  struct Case {
+    const char* name;
+    std::string content;
+    bool kept;  // the id is read back; otherwise a fresh one replaces it
+  };
+  const Case cases[] = {
+      {"id and line end", id + "\n", true},
+      {"id and Windows line end", id + "\r\n", true},
+      {"id, blanks and line end within the limit", id + std::string(80, ' ') + "\n", true},
+      {"id and more lines", id + "\n" + std::string(1 << 20, 'x'), true},
+      {"id and blanks beyond the limit", id + std::string(1 << 20, ' '), false},
+      {"a single line of 16 MB", std::string(16 << 20, 'a'), false},
+      {"id after a long first line", std::string(200, ' ') + "\n" + id + "\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> errors;
+    const std::string read = IdFromFile(c.content, errors);
+    if (c.kept) {
+      EXPECT_EQ(read, id);
+      EXPECT_TRUE(errors.empty());
+    } else {
+      EXPECT_NE(read, id);
+      EXPECT_TRUE(LooksLikeUuidV4(read)) << read;
+      EXPECT_EQ(ReadText(folder_ / "device_id"), read + "\n");
+      EXPECT_EQ(errors.size(), 1u);
+    }
   }
 }
 

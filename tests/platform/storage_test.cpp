@@ -1,16 +1,21 @@
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -98,6 +103,12 @@ class TempFolderTest : public ::testing::Test {
 
   fs::path StoreFile() const { return folder_ / "progress.db"; }
 
+  // A store file holding `rows` ("('Key', value), ..."), written as another program would.
+  void WriteRows(const std::string& rows) const {
+    OpenSqliteStore(folder_).reset();
+    RunSql(StoreFile(), "INSERT INTO kv VALUES" + rows);
+  }
+
   std::vector<fs::path> AsideFiles() const {
     std::vector<fs::path> found;
     for (const auto& entry : fs::directory_iterator(folder_)) {
@@ -159,7 +170,7 @@ TEST_P(AnyStoreTest, IntsAndStringsRoundTripAndOverwrite) {
 
 TEST_P(AnyStoreTest, ReadingTheOtherKindGivesTheDefault) {
   store_->SetInt("Money", 5);
-  store_->SetString("Text", "5");
+  store_->SetString("Text", "five");
   EXPECT_EQ(store_->GetString("Money", "none"), "none");
   EXPECT_EQ(store_->GetInt("Text", -1), -1);
 
@@ -168,6 +179,38 @@ TEST_P(AnyStoreTest, ReadingTheOtherKindGivesTheDefault) {
   EXPECT_EQ(store_->GetInt("Money", -1), -1);
   EXPECT_EQ(store_->GetString("Money", ""), "lots");
   EXPECT_TRUE(store_->HasKey("Money"));
+}
+
+TEST_P(AnyStoreTest, DecimalTextWithin32BitsReadsAsItsNumber) {
+  struct Case {
+    const char* text;
+    int expected;  // -1: the default
+  };
+  const Case cases[] = {
+      {"12", 12},
+      {"-12", -12},
+      {"0", 0},
+      {"007", 7},
+      {"2147483647", INT_MAX},
+      {"-2147483648", INT_MIN},
+      {"2147483648", -1},
+      {"3000000000", -1},
+      {"", -1},
+      {"abc", -1},
+      {"12abc", -1},
+      {" 12", -1},
+      {"12 ", -1},
+      {"1.5", -1},
+      {"+5", -1},
+      {"0x10", -1},
+  };
+  ErrorLog quiet;  // the texts that are no numbers are logged as kept
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("\"") + c.text + "\"");
+    store_->SetString("Value", c.text);
+    EXPECT_EQ(store_->GetInt("Value", -1), c.expected);
+    EXPECT_EQ(store_->GetString("Value", "?"), c.text) << "reading leaves the text as it was";
+  }
 }
 
 TEST_P(AnyStoreTest, DeleteKeyRemovesOnlyThatKey) {
@@ -255,20 +298,86 @@ TEST_F(SqliteStoreTest, FileHoldsOneKvTableWithTypedValues) {
   EXPECT_EQ(SqlRows(StoreFile(), "PRAGMA journal_mode"), std::vector<std::string>{"wal"});
 }
 
-TEST_F(SqliteStoreTest, ValuesOfOtherShapesReadAsDefaults) {
-  OpenSqliteStore(folder_).reset();
-  RunSql(StoreFile(),
-         "INSERT INTO kv VALUES('Wide', 4294967296), ('Real', 1.5), ('Blob', x'0102'),"
-         " ('Digits', '12')");
-  std::unique_ptr<KeyValueStore> store = OpenSqliteStore(folder_);
-  for (const char* key : {"Wide", "Real", "Blob", "Digits"}) {
-    SCOPED_TRACE(key);
-    EXPECT_TRUE(store->HasKey(key));
-    EXPECT_EQ(store->GetInt(key, -7), -7);
+// --- values that cannot be read as numbers
+
+struct UnreadableCase {
+  const char* name;
+  const char* sqlValue;  // as written by another program
+  const char* type;      // its SQLite type
+};
+
+void PrintTo(const UnreadableCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class UnreadableValueTest : public TempFolderTest,
+                            public ::testing::WithParamInterface<UnreadableCase> {};
+
+TEST_P(UnreadableValueTest, IsKeptUnderItsOwnKeyBeforeTheKeyStartsFromItsDefault) {
+  WriteRows(std::string("('BestScore', ") + GetParam().sqlValue + ")");
+  const std::string kept = "SELECT typeof(value), quote(value) FROM kv WHERE key = ";
+  const std::vector<std::string> original = SqlRows(StoreFile(), kept + "'BestScore'");
+  {
+    ErrorLog log;
+    std::unique_ptr<KeyValueStore> store = OpenSqliteStore(folder_);
+    EXPECT_EQ(store->GetInt("BestScore", -7), -7);
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_TRUE(log.Has("\"BestScore\"")) << log.Errors()[0];
+    EXPECT_TRUE(log.Has("BestScore.unreadable")) << log.Errors()[0];
+
+    // The same value read again is kept already: no second line.
+    EXPECT_EQ(store->GetInt("BestScore", -7), -7);
+    EXPECT_EQ(log.Errors().size(), 1u);
+
+    // The game writes the key again; the copy stays.
+    store->SetInt("BestScore", 450);
+    EXPECT_EQ(store->GetInt("BestScore", 0), 450);
   }
+  EXPECT_EQ(SqlRows(StoreFile(), kept + "'BestScore.unreadable'"), original);
+  ASSERT_EQ(original.size(), 1u);
+  EXPECT_TRUE(original[0].starts_with(GetParam().type)) << original[0];
+  EXPECT_EQ(OpenSqliteStore(folder_)->GetInt("BestScore", 0), 450);
+  EXPECT_TRUE(AsideFiles().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, UnreadableValueTest,
+                         ::testing::Values(UnreadableCase{"Text", "'abc'", "text"},
+                                           UnreadableCase{"Beyond32Bits", "3000000000", "integer"},
+                                           UnreadableCase{"BelowInt32", "-2147483649", "integer"},
+                                           UnreadableCase{"Blob", "x'00ff10'", "blob"},
+                                           UnreadableCase{"Real", "1.5", "real"},
+                                           UnreadableCase{"TextWithSpaces", "' 12 '", "text"}),
+                         [](const ::testing::TestParamInfo<UnreadableCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST_F(SqliteStoreTest, ADifferentUnreadableValueReplacesTheKeptOneAndIsLogged) {
+  WriteRows("('Money', 'first')");
+  ErrorLog log;
+  std::unique_ptr<KeyValueStore> store = OpenSqliteStore(folder_);
+  EXPECT_EQ(store->GetInt("Money", 0), 0);
+  store->SetString("Money", "second");
+  EXPECT_EQ(store->GetInt("Money", 0), 0);
+  EXPECT_EQ(log.Errors().size(), 2u);
+  EXPECT_EQ(store->GetString("Money.unreadable", ""), "second");
+}
+
+TEST_F(SqliteStoreTest, NumbersOfOtherProgramsThatFitAreReadWithoutACopy) {
+  WriteRows("('Money', '1200'), ('BestScore', -2147483648)");
+  ErrorLog log;
+  std::unique_ptr<KeyValueStore> store = OpenSqliteStore(folder_);
+  EXPECT_EQ(store->GetInt("Money", 0), 1200);
+  EXPECT_EQ(store->GetInt("BestScore", 0), INT_MIN);
+  EXPECT_TRUE(log.Errors().empty());
+  EXPECT_EQ(SqlRows(StoreFile(), "SELECT count(*) FROM kv"), std::vector<std::string>{"2"});
+}
+
+TEST_F(SqliteStoreTest, StringReadsOfOtherShapesGiveTheDefault) {
+  WriteRows("('Real', 1.5), ('Blob', x'0102')");
+  std::unique_ptr<KeyValueStore> store = OpenSqliteStore(folder_);
   EXPECT_EQ(store->GetString("Blob", "d"), "d");
   EXPECT_EQ(store->GetString("Real", "d"), "d");
-  EXPECT_EQ(store->GetString("Digits", "d"), "12");
+  EXPECT_TRUE(store->HasKey("Blob"));
 }
 
 // The child writes and kills itself the instant the write returns: no destructor, no close, no
@@ -418,6 +527,266 @@ TEST_F(SqliteStoreTest, StorePathThatIsAFolderIsMovedAside) {
   ASSERT_EQ(aside.size(), 1u);
   EXPECT_EQ(ReadBytes(aside[0] / "inside.txt"), "kept");
   EXPECT_TRUE(fs::is_regular_file(StoreFile()));
+}
+
+// --- files that are sound but out of reach
+
+// Runs `body` as a user that file modes bind. Root is not bound by them, so as root the body runs
+// in a child process that has become "nobody", with `folder` handed over to that user first; its
+// failures are printed by the child and make it exit non-zero.
+void AsUnprivilegedUser(const fs::path& folder, const std::function<void()>& body) {
+  if (::geteuid() != 0) {
+    body();
+    return;
+  }
+  constexpr uid_t kNobody = 65534;
+  constexpr int kCannotDrop = 77;
+  ASSERT_EQ(::chown(folder.c_str(), kNobody, kNobody), 0);
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    ASSERT_EQ(::lchown(entry.path().c_str(), kNobody, kNobody), 0) << entry.path();
+  }
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
+      std::_Exit(kCannotDrop);
+    }
+    body();
+    std::fflush(nullptr);
+    std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == kCannotDrop) GTEST_SKIP() << "cannot give up root here";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the unprivileged part failed; see its lines above";
+}
+
+std::vector<std::string> FolderListing(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Gives the store back open, so that a caller can be killed before it closes.
+std::unique_ptr<KeyValueStore> WriteProgress(const fs::path& folder) {
+  std::unique_ptr<KeyValueStore> store = OpenSqliteStore(folder);
+  store->SetInt("Money", 42);
+  store->SetInt("BestScore", 900);
+  store->SetString("Item5", "True");
+  return store;
+}
+
+enum class ReadOnlyWay { Forced, FileMode, FolderMode };
+
+struct ReadOnlyCase {
+  const char* name;
+  ReadOnlyWay way;
+  bool pendingLog;  // the last writer was killed: its commits are still in the -wal
+};
+
+void PrintTo(const ReadOnlyCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class ReadOnlyStoreTest : public TempFolderTest,
+                          public ::testing::WithParamInterface<ReadOnlyCase> {
+ protected:
+  void SetUp() override {
+    TempFolderTest::SetUp();
+    if (!GetParam().pendingLog) {
+      WriteProgress(folder_);
+      return;
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // The store's close would fold the log into the file; the kill comes first.
+      const std::unique_ptr<KeyValueStore> store = WriteProgress(folder_);
+      ::raise(SIGKILL);
+    }
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    ASSERT_GT(fs::file_size(folder_ / "progress.db-wal"), 0u);
+  }
+  void TearDown() override {
+    fs::permissions(folder_, fs::perms::owner_all);
+    TempFolderTest::TearDown();
+  }
+
+  void MakeReadOnly() {
+    if (GetParam().way == ReadOnlyWay::FileMode) {
+      for (const char* name : {"progress.db", "progress.db-wal", "progress.db-shm"}) {
+        if (fs::exists(folder_ / name)) ::chmod((folder_ / name).c_str(), 0444);
+      }
+    }
+    if (GetParam().way == ReadOnlyWay::FolderMode) ::chmod(folder_.c_str(), 0555);
+  }
+
+  void MakeWritable() {
+    ::chmod(folder_.c_str(), 0755);
+    for (const auto& entry : fs::directory_iterator(folder_)) ::chmod(entry.path().c_str(), 0644);
+  }
+
+  std::unique_ptr<KeyValueStore> Open() const {
+    SqliteStoreOptions options;
+    options.readOnly = GetParam().way == ReadOnlyWay::Forced;
+    return OpenSqliteStore(folder_, options);
+  }
+};
+
+TEST_P(ReadOnlyStoreTest, ProgressIsReadAndThisLaunchsChangesStayInMemory) {
+  const std::vector<std::string> listing = FolderListing(folder_);
+  const std::string mainBytes = ReadBytes(StoreFile());
+  MakeReadOnly();
+  const auto readOnlyPart = [&] {
+    ErrorLog log;
+    std::unique_ptr<KeyValueStore> store = Open();
+    EXPECT_EQ(store->GetInt("Money", 0), 42);
+    EXPECT_EQ(store->GetInt("BestScore", 0), 900);
+    EXPECT_EQ(store->GetString("Item5", "False"), "True");
+
+    store->SetInt("Money", 62);
+    store->DeleteKey("Item5");
+    store->SetString("IsReview", "19000.01:02:03.0000000");
+    EXPECT_EQ(store->GetInt("Money", 0), 62);
+    EXPECT_FALSE(store->HasKey("Item5"));
+    EXPECT_EQ(store->GetString("Item5", "False"), "False");
+    EXPECT_EQ(store->GetString("IsReview", ""), "19000.01:02:03.0000000");
+    store->SetString("Item5", "True");
+    EXPECT_EQ(store->GetString("Item5", "False"), "True");
+
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_TRUE(log.Has("cannot be written")) << log.Errors()[0];
+    EXPECT_TRUE(log.Has("kept in memory only")) << log.Errors()[0];
+  };
+  AsUnprivilegedUser(folder_, readOnlyPart);
+  if (IsSkipped()) return;
+
+  EXPECT_EQ(FolderListing(folder_), listing) << "nothing was made, moved or removed";
+  EXPECT_EQ(ReadBytes(StoreFile()), mainBytes);
+
+  // Writable again, the store goes on from the file's values: this launch's changes are gone.
+  MakeWritable();
+  ErrorLog log;
+  std::unique_ptr<KeyValueStore> store = OpenSqliteStore(folder_);
+  EXPECT_EQ(store->GetInt("Money", 0), 42);
+  EXPECT_FALSE(store->HasKey("IsReview"));
+  store->SetInt("Money", 43);
+  store.reset();
+  EXPECT_EQ(OpenSqliteStore(folder_)->GetInt("Money", 0), 43);
+  EXPECT_TRUE(log.Errors().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ReadOnlyStoreTest,
+    ::testing::Values(ReadOnlyCase{"Forced", ReadOnlyWay::Forced, false},
+                      ReadOnlyCase{"ForcedWithPendingLog", ReadOnlyWay::Forced, true},
+                      ReadOnlyCase{"FileMode", ReadOnlyWay::FileMode, false},
+                      ReadOnlyCase{"FileModeWithPendingLog", ReadOnlyWay::FileMode, true},
+                      ReadOnlyCase{"FolderMode", ReadOnlyWay::FolderMode, false},
+                      ReadOnlyCase{"FolderModeWithPendingLog", ReadOnlyWay::FolderMode, true}),
+    [](const ::testing::TestParamInfo<ReadOnlyCase>& info) {
+      return std::string(info.param.name);
+    });
+
+TEST_F(SqliteStoreTest, AnEmptyReadOnlyStoreStartsFromTheDefaults) {
+  OpenSqliteStore(folder_).reset();
+  ErrorLog log;
+  std::unique_ptr<KeyValueStore> store = OpenSqliteStore(folder_, {.readOnly = true});
+  EXPECT_EQ(store->GetInt("Money", 3), 3);
+  store->SetInt("Money", 8);
+  EXPECT_EQ(store->GetInt("Money", 3), 8);
+  EXPECT_EQ(log.Errors().size(), 1u);
+  EXPECT_EQ(SqlRows(StoreFile(), "SELECT count(*) FROM kv"), std::vector<std::string>{"0"});
+}
+
+TEST_F(SqliteStoreTest, AnUnreadableValueOfAReadOnlyStoreStaysInTheFile) {
+  WriteRows("('Money', 3000000000)");
+  ErrorLog log;
+  std::unique_ptr<KeyValueStore> store = OpenSqliteStore(folder_, {.readOnly = true});
+  EXPECT_EQ(store->GetInt("Money", 0), 0);
+  store->SetInt("Money", 10);
+  EXPECT_EQ(store->GetInt("Money", 0), 10);
+  store.reset();
+  EXPECT_TRUE(log.Has("cannot be written"));
+  EXPECT_EQ(SqlRows(StoreFile(), "SELECT key, value FROM kv"),
+            std::vector<std::string>{"Money|3000000000"});
+}
+
+TEST_F(SqliteStoreTest, AFileThatCannotBeOpenedIsLeftWhereItIs) {
+  WriteProgress(folder_);
+  ::chmod(StoreFile().c_str(), 0);
+  const std::vector<std::string> listing = FolderListing(folder_);
+  AsUnprivilegedUser(folder_, [&] {
+    ErrorLog log;
+    std::unique_ptr<KeyValueStore> store = OpenSqliteStore(folder_);
+    EXPECT_TRUE(log.Has("in memory"));
+    store->SetInt("Money", 1);
+    EXPECT_EQ(store->GetInt("Money", 0), 1);
+  });
+  EXPECT_EQ(FolderListing(folder_), listing);
+  ::chmod(StoreFile().c_str(), 0644);
+  EXPECT_EQ(OpenSqliteStore(folder_)->GetInt("Money", 0), 42);
+}
+
+TEST_F(SqliteStoreTest, AFileLockedByAnotherProgramIsLeftWhereItIs) {
+  WriteProgress(folder_);
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open(StoreFile().c_str(), &holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  {
+    ErrorLog log;
+    std::unique_ptr<KeyValueStore> store = OpenSqliteStore(folder_);
+    EXPECT_TRUE(log.Has("in memory"));
+    EXPECT_TRUE(AsideFiles().empty());
+  }
+  sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(holder);
+  EXPECT_EQ(OpenSqliteStore(folder_)->GetInt("Money", 0), 42);
+}
+
+// Processes that find the folder empty at the same moment all make the table; none may take
+// another's fresh file for a broken one.
+TEST_F(SqliteStoreTest, ProcessesOpeningAFreshFolderTogetherNeverMoveItAside) {
+  constexpr int kRounds = 12;
+  constexpr int kProcesses = 4;
+  for (int round = 0; round < kRounds; ++round) {
+    const fs::path folder = folder_ / std::to_string(round);
+    int gate[2];
+    ASSERT_EQ(::pipe(gate), 0);
+    std::vector<pid_t> children;
+    for (int i = 0; i < kProcesses; ++i) {
+      std::fflush(nullptr);
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        ::close(gate[1]);
+        char byte = 0;
+        (void)!::read(gate[0], &byte, 1);  // returns when the parent closes the gate
+        ErrorLog log;
+        OpenSqliteStore(folder)->SetInt("Child" + std::to_string(i), i);
+        std::_Exit(log.Has("not a usable store") ? 1 : 0);
+      }
+      children.push_back(child);
+    }
+    ::close(gate[0]);
+    ::close(gate[1]);
+    for (const pid_t child : children) {
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
+    }
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      EXPECT_FALSE(entry.path().filename().string().starts_with("progress.db.corrupt-"))
+          << "round " << round << ": " << entry.path();
+    }
+  }
 }
 
 TEST_F(SqliteStoreTest, UnwritableFolderFallsBackToMemory) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <functional>
 #include <map>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "ads/remote_param_defaults.h"
 #include "ads/statistics_manager.h"
+#include "platform/core/log.h"
 #include "platform/headless/headless_resource_loader.h"
 #include "platform/storage/key_value_store.h"
 #include "run/content_paths.h"
@@ -802,14 +804,94 @@ TEST_F(GameInfoControllerTest, OnlyTheExactTextTrueOwnsAnItem) {
   EXPECT_EQ(progress->unlockTailNum, 2);
 }
 
-TEST_F(GameInfoControllerTest, CountersStoredAsTextReadAsTheirDefaults) {
+TEST_F(GameInfoControllerTest, CountersStoredAsDecimalTextReadAsTheirNumber) {
   store->SetString("Money", "lots");
   store->SetString("CanTrunTurntableTimes", "3");
+  store->SetString("BestScore", "-12");
   store->SetInt("UpdateChestAdTime", 5);
   const auto progress = Make();
   EXPECT_EQ(progress->money, 0);
-  EXPECT_EQ(progress->canTrunTurntableTimes, 1);
+  EXPECT_EQ(progress->canTrunTurntableTimes, 3);
+  EXPECT_EQ(progress->bestScore, -12);
   EXPECT_EQ(progress->updateChestAdTime, GameInfoController::kDefaultDate);
+}
+
+// --- the 32-bit limit
+
+struct LimitCase {
+  const char* name;
+  const char* key;
+  int32_t stored;
+  std::function<void(GameInfoController&)> act;
+  int32_t GameInfoController::*field;
+  int32_t expected;
+};
+
+TEST_F(GameInfoControllerTest, CoinsAndCountersStopAtTheLimitInsteadOfWrapping) {
+  const std::vector<LimitCase> cases = {
+      {"AddMoney", "Money", INT_MAX - 7, [](auto& p) { p.AddMoney(20); },
+       &GameInfoController::money, INT_MAX},
+      {"AddMoneyByScore", "Money", INT_MAX - 1, [](auto& p) { p.AddMoneyByScore(900, 400); },
+       &GameInfoController::money, INT_MAX},
+      {"ChangeNum", "ChangeTimes", INT_MAX, [](auto& p) { p.ChangeNum(5); },
+       &GameInfoController::changeNumTimes, INT_MAX},
+      {"ChangeSpeed", "ChangeSpeedTimes", INT_MAX, [](auto& p) { p.ChangeSpeed(2); },
+       &GameInfoController::changeSpeedTimes, INT_MAX},
+      {"TriggerReward", "TriggerRewardTimes", INT_MAX, [](auto& p) { p.TriggerReward(); },
+       &GameInfoController::triggerRewardTimes, INT_MAX},
+      {"UpdateReStartTimes", "ReStartTimes", INT_MAX, [](auto& p) { p.UpdateReStartTimes(); },
+       &GameInfoController::reStartTimes, INT_MAX},
+      {"UpdateChestAdTimes", "ShowChestAdTimes", INT_MAX, [](auto& p) { p.UpdateChestAdTimes(); },
+       &GameInfoController::showChestAdTimes, INT_MAX},
+      {"UpdateTurntableAdTimes", "TurnTurntableTimes", INT_MAX,
+       [](auto& p) { p.UpdateTurntableAdTimes(); }, &GameInfoController::turnTurntableTimes,
+       INT_MAX},
+      {"TurnTurntable", "CanTrunTurntableTimes", INT_MIN, [](auto& p) { p.TurnTurntable(); },
+       &GameInfoController::canTrunTurntableTimes, INT_MIN},
+  };
+  for (const LimitCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    store = MakeMemoryStore();
+    store->SetInt(c.key, c.stored);
+    const auto progress = Make();
+    c.act(*progress);
+    EXPECT_EQ((*progress).*c.field, c.expected);
+    EXPECT_EQ(store->GetInt(c.key, 0), c.expected);
+  }
+}
+
+TEST_F(GameInfoControllerTest, CoinsAtTheLimitStillReportWhatWasAdded) {
+  store->SetInt("Money", 2147483640);
+  const auto progress = Make();
+  std::vector<int32_t> raised;
+  progress->AddMoneyEvent.Add([&](int32_t added) { raised.push_back(added); });
+  progress->AddMoney(20);
+  EXPECT_EQ(progress->money, INT_MAX);
+  EXPECT_EQ(raised, std::vector<int32_t>{20});
+}
+
+TEST_F(GameInfoControllerTest, TheSessionsRunCountStopsAtTheLimit) {
+  const auto progress = Make();
+  progress->localPlayTimes = INT_MAX;
+  progress->UpdateLocalPlayTimes();
+  EXPECT_EQ(progress->localPlayTimes, INT_MAX);
+  EXPECT_EQ(store->GetInt("LocalPlayTimes", 0), INT_MAX);
+}
+
+TEST_F(GameInfoControllerTest, ANegativeStoredBalanceCountsAsNoCoins) {
+  store->SetInt("Money", -2147483620);
+  std::vector<std::string> errors;
+  log::Sink previous = log::SetSink([&](log::Level level, std::string_view line) {
+    if (level == log::Level::Error) errors.emplace_back(line);
+  });
+  const auto progress = Make();
+  log::SetSink(std::move(previous));
+  EXPECT_EQ(progress->money, 0);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("-2147483620"), std::string::npos) << errors[0];
+  EXPECT_FALSE(progress->BuyItem(ItemById(4)));  // priced at 200
+  progress->AddMoney(5);
+  EXPECT_EQ(store->GetInt("Money", 0), 5);
 }
 
 TEST_F(GameInfoControllerTest, UnknownCurrentItemsFallBackToTheDefaults) {

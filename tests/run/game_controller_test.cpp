@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 
 #include "platform/spline/spline_controller.h"
@@ -162,6 +163,13 @@ TEST_F(GameControllerTest, CreationReadsTheTutorialFlagAndCountsTheRunScene) {
   EXPECT_EQ(GameController::Instance(), &later);
 }
 
+TEST_F(GameControllerTest, ThePlayCountStopsAtTheLimit) {
+  store_->SetInt("PlayeTimes", INT_MAX);
+  GameController run(*store_, Schedule());
+  EXPECT_EQ(run.playeTimes, INT_MAX);
+  EXPECT_EQ(store_->GetInt("PlayeTimes", 0), INT_MAX);
+}
+
 // ------------------------------------------------------------------ inside the run scene
 
 TEST(GameControllerSceneTest, StartUpPausesAtTheInitialSpeedAndConfiguresTheSeries) {
@@ -208,6 +216,15 @@ TEST(GameControllerSceneTest, RestartResetsTheSeriesDistancesAndTheBall) {
   EXPECT_EQ(rig.world().player().score, 0);
   EXPECT_EQ(rig.store().GetInt("ResetStartTimes", 0), 1);
   EXPECT_FLOAT_EQ(run.startTime, run.time);
+}
+
+TEST(GameControllerSceneTest, TheRestartCountStopsAtTheLimit) {
+  RunHostRig rig;
+  rig.store().SetInt("ResetStartTimes", INT_MAX);
+  rig.StartHost();
+  rig.world().controller().Restart();
+  EXPECT_EQ(rig.store().GetInt("ResetStartTimes", 0), INT_MAX);
+  EXPECT_EQ(rig.world().player().resetStartTimes, INT_MAX);
 }
 
 }  // namespace
