@@ -6,24 +6,25 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include "app/command_line.h"
+#include "app/game_content.h"
+#include "app/my_game.h"
 #include "platform/device/device.h"
+#include "platform/headless/headless_audio_system.h"
+#include "platform/headless/headless_resource_loader.h"
 #include "platform/storage/data_folder_lock.h"
-#include "platform/storage/key_value_store.h"
-#include "progress/game_db.h"
 #include "progress/game_info_controller.h"
 #include "run/autopilot.h"
-#include "run/content_paths.h"
 #include "run/fairness_probe.h"
 #include "run/game_controller.h"
-#include "run/headless_game.h"
 #include "run/run_director.h"
 #include "run/run_host.h"
-#include "run/run_tuning.h"
 
 namespace {
 
@@ -42,6 +43,8 @@ struct SimOptions {
   double mistakes = 0.05;
   double maxSeconds = 600;
   bool json = false;
+  std::string content;
+  marivex::SettingsOverrides settings;
 };
 
 struct Totals {
@@ -123,20 +126,13 @@ void PlayRun(marivex::RunHost& host, marivex::RunDirector& director, marivex::Au
 }
 
 int Simulate(const SimOptions& options) {
-  marivex::device::DeviceSettings settings;
-  settings.dataDirOverride = options.dataDir;
-  marivex::device::Configure(settings);
-  const auto db = marivex::LoadGameDBOrExit(marivex::ContentRoot());
-  marivex::RunTuning tuning;
-  try {
-    tuning = marivex::LoadRunTuning(marivex::ContentRoot() / "scenes" / "main.json");
-  } catch (const marivex::TuningError& error) {
-    std::cerr << "marivex-sim: " << error.what() << "\n";
-    return kUsageError;
-  }
-  marivex::HeadlessGame game(db, tuning, marivex::OpenSqliteStore(marivex::device::DataFolder()),
-                             options.seed, /*simulateParticles=*/false);  // nothing is drawn
-  marivex::RunHost& host = game.host();
+  std::optional<marivex::GameContent> content =
+      marivex::LoadContent({options.dataDir, options.content, "", options.settings}, "marivex-sim");
+  if (!content) return kUsageError;
+  marivex::MyGame game(std::move(*content), std::make_unique<marivex::HeadlessResourceLoader>(),
+                       options.seed);
+  marivex::HeadlessAudioSystem audio;
+  marivex::RunHost host(game.Services(audio, /*simulateParticles=*/false));  // nothing is drawn
   marivex::RunDirector director(host);
   const marivex::FairnessProbe fairness(host);
   const auto policy = options.policy == "random" ? marivex::Autopilot::Policy::Random
@@ -186,25 +182,27 @@ int Simulate(const SimOptions& options) {
 int main(int argc, char** argv) {
   CLI::App app{"Plays Marivex runs headless with an autopilot and prints what happened."};
   SimOptions options;
-  app.add_option("--seed", options.seed, "seed of the game's random draws");
+  app.add_option("--seed", options.seed, "seed of the game's random draws")
+      ->check(marivex::command_line::Seed());
   app.add_option("--runs", options.runs, "runs to play")->check(CLI::Range(1, 1000000));
   app.add_option("--data-dir", options.dataDir, "folder of the player's progress store");
   app.add_option("--policy", options.policy, "how the autopilot steers")
       ->check(CLI::IsMember({"best", "random"}));
   app.add_option("--mistakes", options.mistakes, "chance of steering for another lane (best)")
+      ->check(marivex::command_line::FiniteNumber())
       ->check(CLI::Range(0.0, 1.0));
   app.add_option("--max-seconds", options.maxSeconds, "run time after which a run is ended")
+      ->check(marivex::command_line::FiniteNumber())
       ->check(CLI::PositiveNumber);
   app.add_flag("--json", options.json, "one JSON object per run, then a summary");
-  std::string content;
-  app.add_option("--content", content, "folder of the game's content");
+  marivex::command_line::AddSettingsOptions(app, options.settings);
+  app.add_option("--content", options.content, "folder of the game's content");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     const int status = app.exit(error);
     return status == 0 ? 0 : kUsageError;
   }
-  if (!content.empty()) marivex::SetContentRoot(content);
   const auto folderLock =
       marivex::LockDataFolderOrSay(marivex::device::DataFolderFor(options.dataDir), "marivex-sim");
   if (!folderLock) return marivex::kDataFolderBusyStatus;

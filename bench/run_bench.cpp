@@ -2,21 +2,24 @@
 // and the heap allocations a frame makes once the run has settled.
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include <benchmark/benchmark.h>
 
+#include "app/game_content.h"
+#include "app/my_game.h"
+#include "platform/headless/headless_audio_system.h"
+#include "platform/headless/headless_resource_loader.h"
+
 #include "platform/storage/key_value_store.h"
-#include "progress/game_db.h"
 #include "run/autopilot.h"
-#include "run/content_paths.h"
 #include "run/game_controller.h"
-#include "run/headless_game.h"
 #include "run/infinite_track.h"
 #include "run/run_director.h"
 #include "run/run_host.h"
-#include "run/run_tuning.h"
-#include "tests/support/counted_new.h"
+#include "support/counted_new.h"
 
 namespace {
 
@@ -33,11 +36,12 @@ class PlayedRun {
                             "TriggerRewardTimes", "Money", "ReStartTimes", "ResetStartTimes"}) {
       store->SetInt(key, 0);
     }
-    game_ = std::make_unique<marivex::HeadlessGame>(
-        marivex::LoadGameDBOrExit(marivex::ContentRoot()),
-        marivex::LoadRunTuning(marivex::ContentRoot() / "scenes" / "main.json"), std::move(store),
-        7, simulateParticles);
-    host_ = &game_->host();
+    std::optional<marivex::GameContent> content = marivex::LoadAuthoredContent("run_bench");
+    if (!content) std::exit(2);
+    content->store = std::move(store);
+    game_ = std::make_unique<marivex::MyGame>(
+        std::move(*content), std::make_unique<marivex::HeadlessResourceLoader>(), 7);
+    host_ = std::make_unique<marivex::RunHost>(game_->Services(audio_, simulateParticles));
     director_ = std::make_unique<marivex::RunDirector>(*host_);
     pilot_ =
         std::make_unique<marivex::Autopilot>(*host_, marivex::Autopilot::Policy::Best, 0.0f, 11);
@@ -65,8 +69,9 @@ class PlayedRun {
   marivex::RunHost& host() { return *host_; }
 
  private:
-  std::unique_ptr<marivex::HeadlessGame> game_;
-  marivex::RunHost* host_ = nullptr;
+  std::unique_ptr<marivex::MyGame> game_;
+  marivex::HeadlessAudioSystem audio_;
+  std::unique_ptr<marivex::RunHost> host_;
   std::unique_ptr<marivex::RunDirector> director_;
   std::unique_ptr<marivex::Autopilot> pilot_;
 };

@@ -12,8 +12,8 @@
 #include "platform/core/frame_loop.h"
 #include "platform/http/http_client.h"
 #include "platform/services/ad_network.h"
-#include "tests/support/counted_new.h"
-#include "tests/support/local_http_server.h"
+#include "support/counted_new.h"
+#include "support/local_http_server.h"
 
 namespace {
 

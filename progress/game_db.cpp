@@ -9,6 +9,7 @@
 #include <set>
 #include <string_view>
 
+#include "platform/core/text_file.h"
 #include "progress/game_db_check.h"
 #include "progress/str_data.h"
 
@@ -152,10 +153,10 @@ class DuplicateKeyGuard {
 };
 
 Json ReadJsonFile(const std::filesystem::path& file) {
-  std::ifstream stream(file, std::ios::binary);
-  if (!stream) throw ContentError(file.string() + ": cannot be opened");
+  std::string text, error;
+  if (!ReadTextFile(file, text, error)) throw ContentError(file.string() + ": " + error);
   try {
-    return Json::parse(stream, DuplicateKeyGuard(file));
+    return Json::parse(text, DuplicateKeyGuard(file));
   } catch (const Json::exception& error) {
     throw ContentError(file.string() + ": invalid JSON: " + error.what());
   }

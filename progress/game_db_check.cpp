@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <string>
 
@@ -16,6 +18,9 @@ constexpr int32_t kLastSingleRowSeriesId = 33;
 constexpr int32_t kFirstBonusSeriesId = 1;
 constexpr int32_t kLastBonusSeriesId = 10;
 constexpr int kMaxCellsPerRow = 3;
+// Weights of the beat schedule's ranges; the authored ones are below 10. The bound keeps the
+// weighted total of a row (ids times weights) within 32 bits for any schedule of sane ids.
+constexpr int32_t kMaxSeriesWeight = 10000;
 
 std::string Quoted(std::string_view text) {
   return "\"" + std::string(text) + "\"";
@@ -83,6 +88,23 @@ struct BeatRange {
   int32_t weight;
 };
 
+// The draw picks a number below the sum of each range's width times its weight, in 32 bits.
+template <std::size_t N>
+void CheckWeightedTotal(const BeatRange (&ranges)[N], const std::filesystem::path& file,
+                        const std::string& record) {
+  std::int64_t total = 0;
+  std::int64_t previousBound = 0;
+  for (const BeatRange& range : ranges) {
+    total += (static_cast<std::int64_t>(range.bound) - previousBound) * range.weight;
+    previousBound = range.bound;
+  }
+  if (total > std::numeric_limits<int32_t>::max()) {
+    Fail(file, record, ranges[N - 1].weightField,
+         "the ranges' widths times their weights add up to " + std::to_string(total) +
+             ", beyond 2147483647");
+  }
+}
+
 void CheckSeriesBeats(const std::vector<DBSeriesBeats>& beats, const IdIndex& seriesIds,
                       const std::filesystem::path& file, const std::filesystem::path& seriesFile) {
   if (beats.empty()) Fail(file, "the schedule", "time", "needs at least one row");
@@ -108,7 +130,11 @@ void CheckSeriesBeats(const std::vector<DBSeriesBeats>& beats, const IdIndex& se
         Fail(file, record, range.boundField,
              "must not be below " + std::string(ranges[k - 1].boundField));
       }
-      if (range.weight < 0) Fail(file, record, range.weightField, "must not be negative");
+      if (range.weight < 0 || range.weight > kMaxSeriesWeight) {
+        Fail(file, record, range.weightField,
+             "must lie from 0 to " + std::to_string(kMaxSeriesWeight) + " (got " +
+                 std::to_string(range.weight) + ")");
+      }
       for (int32_t id = lowerBound; id <= range.bound; ++id) {
         if (!seriesIds.contains(id)) {
           Fail(file, record, range.boundField,
@@ -118,6 +144,7 @@ void CheckSeriesBeats(const std::vector<DBSeriesBeats>& beats, const IdIndex& se
       }
       lowerBound = std::max(lowerBound, range.bound + 1);
     }
+    CheckWeightedTotal(ranges, file, record);
   }
 }
 

@@ -12,9 +12,6 @@
 #include "platform/gfx/resource_loader.h"
 #include "platform/scene/node_registry.h"
 #include "platform/storage/key_value_store.h"
-#include "run/effects.h"
-#include "run/player_controller.h"
-#include "run/run_tuning.h"
 
 namespace marivex {
 namespace {
@@ -200,7 +197,6 @@ void GameInfoController::LoadTailLook() {
 }
 
 void GameInfoController::LoadRoadLook() {
-  if (!roadMaterial) roadMaterial = loader_.LoadMaterial(RunLooks{}.roadMaterial);
   if (!roadMaterial) roadMaterial = std::make_shared<Material>("Standard", "Road");
   if (!curRoad) return;
   roadMaterial->SetTexture(kRoadTextureProperty,
@@ -209,23 +205,12 @@ void GameInfoController::LoadRoadLook() {
 
 // --- run hooks
 
-void GameInfoController::EnterGame() {
-  GameController* controller = GameController::Instance();
-  if (!controller || !controller->player) {
-    log::Error("EnterGame: the run world has no ball");
-    return;
-  }
-  EnterGame(*controller->player);
-}
-
-void GameInfoController::EnterGame(PlayerController& ball) {
-  player = &ball;
+void GameInfoController::EnterGame(const BallEvents& ball) {
   ball.UpdateScoreEvent.Add([this](int32_t score) { UpdateScore(score); });
   ball.GetComboEvent.Add([this](int32_t combo) { GetCombo(combo); });
   ball.ChangeNumEvent.Add([this](int32_t num) { ChangeNum(num); });
   ball.ChangeSpeedEvent.Add([this](int32_t num) { ChangeSpeed(num); });
   ball.TriggerRewardEvent.Add([this] { TriggerReward(); });
-  if (FXManager* fx = FXManager::Instance()) fx->ResetFX();
 }
 
 void GameInfoController::UpdateScore(int score) {
@@ -340,8 +325,6 @@ void GameInfoController::UseItem(const DBShopItems& shown) {
       break;
   }
   SendItemEvent("UseItem", item);
-  // The restart resets the run state that outlives the world, before the world is replaced.
-  if (GameController* controller = GameController::Instance()) controller->Restart();
   if (reloadRunScene) reloadRunScene();
   UseItemEvent.Invoke(item);
 }

@@ -14,14 +14,23 @@
 #include "platform/gfx/mesh.h"
 #include "platform/scene/node_template.h"
 #include "progress/game_db.h"
+#include "progress/game_res.h"
 #include "progress/local_date.h"
-#include "run/game_controller.h"
 
 namespace marivex {
 
 class KeyValueStore;
-class PlayerController;
 class ResourceLoader;
+
+// The ball's events the store listens to. The run hands over its ball's events each time a run
+// world is built; the store knows nothing else of the run.
+struct BallEvents {
+  Event<int32_t>& UpdateScoreEvent;  // the new total
+  Event<int32_t>& GetComboEvent;     // the combo, or 0 when it is lost
+  Event<int32_t>& ChangeNumEvent;    // the new number
+  Event<int32_t>& ChangeSpeedEvent;  // the boost factor
+  Event<>& TriggerRewardEvent;
+};
 
 // What a not-yet-owned item asks of the player: the first positive condition among needScore,
 // needCombo, needRewardTimes, needChangeNumberTimes, needChangeSpeedTimes, and the player's
@@ -51,7 +60,8 @@ class GameInfoController {
 
   // Reads the persisted state and the catalogue, and loads the looks of the items in use.
   // `store`, `db` and `loader` must outlive the controller. An empty `remoteParam` uses the
-  // built-in values; an empty `roadMaterial` takes the run scene's road material from `loader`.
+  // built-in values. `roadMaterial` is the run scene's road material, which receives the road's
+  // picture; without one the store makes a material of its own.
   GameInfoController(KeyValueStore& store, const GameDB& db, ResourceLoader& loader,
                      LocalClock localNow = SystemLocalNow, RemoteParam remoteParam = {},
                      MaterialPtr roadMaterial = nullptr);
@@ -65,10 +75,8 @@ class GameInfoController {
   void Reset();
 
   // --- run hooks
-  // Attaches to the ball of the run controller's world, then takes the effects back.
-  void EnterGame();
-  // Attaches to `ball`'s events for the rest of its life, then takes the effects back.
-  void EnterGame(PlayerController& ball);
+  // Attaches to the ball's events for the rest of its life.
+  void EnterGame(const BallEvents& ball);
   void UpdateScore(int score);
   void GetCombo(int combo);
   void ChangeNum(int num);
@@ -111,7 +119,7 @@ class GameInfoController {
   // "hh:mm:ss" of the span's hours, minutes and seconds components; whole days are not shown.
   static std::string GetRemainingTime(TimeSpan timeSpan);
 
-  // What UseItem does to reload the run world; the application installs it.
+  // What UseItem does to restart the run and reload the run world; the application installs it.
   std::function<void()> reloadRunScene;
 
   // --- persisted state
@@ -151,8 +159,6 @@ class GameInfoController {
   MaterialPtr playerMaterial;
   std::shared_ptr<const NodeTemplate> tailTemplate;
   MaterialPtr roadMaterial;  // shared with the road; its "_Texture" shows the current road
-
-  PlayerController* player = nullptr;  // the ball of the current run
 
   Event<int32_t> AddMoneyEvent;  // coins added
   Event<const DBShopItems&> BuyItemEvent;

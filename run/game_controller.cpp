@@ -1,5 +1,6 @@
 #include "run/game_controller.h"
 
+#include "platform/core/log.h"
 #include "platform/core/saturating.h"
 #include "platform/spline/spline_controller.h"
 #include "platform/storage/key_value_store.h"
@@ -18,7 +19,6 @@ constexpr float kScheduleStep = 0.1f;    // seconds of run time per speed step
 
 }  // namespace
 
-const marivex::GameDB* GameController::GameDB = nullptr;
 GameController* GameController::m_instance = nullptr;
 
 GameController::GameController(KeyValueStore& store, const GameControllerTuning& tuning)
@@ -55,7 +55,17 @@ void GameController::Start(const Scene& scene) {
   SetSpeed(initialVelocity);
   time = 0.0f;
   SetGamePause(true);
-  if (progress_) progress_->EnterGame();
+  if (progress_) AttachProgress();
+}
+
+// The store listens to this run's ball, and the effects of the last run are taken back.
+void GameController::AttachProgress() {
+  if (!player) {
+    log::Error("EnterGame: the run world has no ball");
+    return;
+  }
+  progress_->EnterGame(player->ProgressEvents());
+  if (FXManager* fx = FXManager::Instance()) fx->ResetFX();
 }
 
 float GameController::CurrentSpeed() const {

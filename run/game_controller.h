@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "progress/game_db.h"
+#include "progress/game_res.h"
 #include "run/run_tuning.h"
 
 namespace marivex {
@@ -18,20 +19,11 @@ class PlayerController;
 class SplineController;
 class FXManager;
 
-// A granted shop item and how many of it.
-struct GameRes {
-  GameRes(const DBShopItems& grantedItem, int32_t count) : item(grantedItem), num(count) {}
-  DBShopItems item;
-  int32_t num;
-};
-
 // The clock and throttle of one run: pause state, run clock, the schedule that raises the ball's
 // speed over time, and the restart of a run. It moves nothing itself; the spline controller
 // carries the ball at the speed set here, and pausing nearly stops that controller.
 class GameController {
  public:
-  // The game database of the process, set by start-up before the first run scene.
-  static const marivex::GameDB* GameDB;
   static GameController* Instance() { return m_instance; }
 
   // On creation: reads "IsGuide" and counts this run scene in "PlayeTimes".
@@ -88,6 +80,8 @@ class GameController {
   std::function<void()> reloadScene;
 
  private:
+  void AttachProgress();
+
   static GameController* m_instance;
   KeyValueStore& store_;
   FingerMove* fingerMove_ = nullptr;

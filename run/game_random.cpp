@@ -1,14 +1,11 @@
 #include "run/game_random.h"
 
+#include "run/run_state.h"
+
 namespace marivex {
 
 Rng& GameRandom() {
-  static Rng rng(1);
-  return rng;
-}
-
-void SeedGameRandom(std::uint64_t seed) {
-  GameRandom().Seed(seed);
+  return RunState::Instance()->random;
 }
 
 }  // namespace marivex

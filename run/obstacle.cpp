@@ -29,9 +29,9 @@ const char* NumberRuleOf(int cellCase) {
   return kRules[cellCase];
 }
 
+// The digit pictures are loaded once per game and kept in its run state.
 std::array<TexturePtr, ObstacleNum::kTextureCount>& DigitTextures() {
-  static std::array<TexturePtr, ObstacleNum::kTextureCount> textures;
-  return textures;
+  return RunState::Instance()->digitTextures;
 }
 
 }  // namespace
@@ -108,9 +108,8 @@ int32_t ObstacleScripts::GetOptimumNum() const {
 
 // ------------------------------------------------------------------ ObstacleNum
 
-bool ObstacleNum::isLoadTextures = false;
-
 void ObstacleNum::LoadTextures(ResourceLoader& resources) {
+  bool& isLoadTextures = RunState::Instance()->digitTexturesLoaded;
   if (isLoadTextures) return;
   isLoadTextures = true;
   for (int digit = 0; digit <= 9; ++digit) {

@@ -67,7 +67,7 @@ class ObstacleScripts {
 // The digit shown on an obstacle.
 class ObstacleNum {
  public:
-  static constexpr int kTextureCount = 12;  // 0-9 digits; 10 speed and 11 change stay empty
+  static constexpr int kTextureCount = RunState::kDigitTextures;
   static void LoadTextures(ResourceLoader& resources);
   static const TexturePtr* textures();
 
@@ -78,7 +78,6 @@ class ObstacleNum {
   int32_t num = 0;
 
  private:
-  static bool isLoadTextures;
   Node* node_;
   Renderer* renderer_;
   ObstacleTrigger* trigger_;

@@ -18,6 +18,7 @@
 #include "run/number_sweep.h"
 #include "run/obstacle.h"
 #include "run/obstacle_controller.h"
+#include "run/run_state.h"
 #include "run/series_data.h"
 
 namespace marivex {
@@ -136,7 +137,7 @@ void PlayerController::AddScore(int32_t number) {
 }
 
 void PlayerController::UpdateTagScore() {
-  const std::vector<DBTagerScore>& milestones = GameController::GameDB->DBTagerScore;
+  const std::vector<DBTagerScore>& milestones = RunState::Instance()->gameDB.DBTagerScore;
   const int32_t best = scene_.progress ? scene_.progress->bestScore : 0;
   const int32_t b = std::max(best, score);
   if (milestones.empty()) return;
@@ -163,7 +164,7 @@ void PlayerController::CheckOptimum(bool isOptimum, int32_t number, int32_t seri
     } else if (number != -1 && isOptimum) {
       ++optimumCombo;
       if (optimumCombo >= 1 && optimumCombo % kComboPerBonus == 0) {
-        ++SeriesData::rewardSeriesNum;
+        ++SeriesData::Reward().rewardSeriesNum;
         TriggerRewardEvent.Invoke();
       }
       if (optimumCombo >= 1) GetComboEvent.Invoke(optimumCombo);

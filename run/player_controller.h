@@ -7,6 +7,7 @@
 
 #include "platform/core/event.h"
 #include "platform/gfx/material.h"
+#include "progress/game_info_controller.h"
 
 namespace marivex {
 
@@ -84,6 +85,11 @@ class PlayerController {
   Event<> GetRewardEvent;
   Event<> TriggerRewardEvent;
   Event<> PlayerDeadEvent;
+
+  // The events the progress store listens to.
+  BallEvents ProgressEvents() {
+    return {UpdateScoreEvent, GetComboEvent, ChangeNumEvent, ChangeSpeedEvent, TriggerRewardEvent};
+  }
 
   int32_t life = kStartLives;
   int32_t num = kStartNumber;

@@ -1,12 +1,11 @@
 #include "run/run_host.h"
 
 #include "platform/audio/audio_system.h"
+#include "platform/gfx/resource_loader.h"
 #include "progress/game_info_controller.h"
 #include "run/effects.h"
 #include "run/game_controller.h"
-#include "run/game_random.h"
 #include "run/game_sound.h"
-#include "run/series_data.h"
 
 namespace marivex {
 namespace {
@@ -19,11 +18,13 @@ constexpr int kPooledRewardEffects = 32;
 }  // namespace
 
 RunHost::RunHost(const HostServices& services) : services_(services) {
-  SeedGameRandom(services.seed);
   persistentEffects_.SetSimulateParticles(services.simulateParticles);
-  GameController::GameDB = services.db;
-  progress_ = std::make_unique<GameInfoController>(*services.store, *services.db, *services.loader);
-  progress_->reloadRunScene = [this] { RequestReload(); };
+  progress_ = std::make_unique<GameInfoController>(
+      *services.store, *services.db, *services.loader, SystemLocalNow,
+      GameInfoController::RemoteParam{},
+      services.loader->LoadMaterial(services.tuning->looks.roadMaterial));
+  // Putting an item to use resets the run state that outlives the world, then replaces it.
+  progress_->reloadRunScene = [this] { Restart(); };
   fx_ = std::make_unique<FXManager>(persistent_, progress_.get());
   fx_->Prewarm(kPooledBrokenEffects, kPooledRewardEffects);
   sound_ =
@@ -36,10 +37,6 @@ RunHost::~RunHost() {
   sound_.reset();
   fx_.reset();
   progress_.reset();
-  // The series singletons outlive every run world, not the game that made them: they point
-  // into this game's database.
-  SeriesBeatsData::DestroyInstances();
-  GameController::GameDB = nullptr;
 }
 
 void RunHost::LoadWorld() {

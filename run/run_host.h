@@ -21,7 +21,8 @@ class KeyValueStore;
 class ResourceLoader;
 class StatisticsManager;
 
-// What the process hands the game: storage, content, sound and the seed of the run.
+// What the process hands the game: storage, content and sound. The game's run state (its
+// random source, seeded with --seed, among it) is made beforehand by the application object.
 struct HostServices {
   KeyValueStore* store = nullptr;
   ResourceLoader* loader = nullptr;
@@ -29,7 +30,6 @@ struct HostServices {
   const GameDB* db = nullptr;
   const RunTuning* tuning = nullptr;
   StatisticsManager* statistics = nullptr;  // may be null
-  std::uint64_t seed = 1;
   void (*vibrate)() = nullptr;
   // Off for a host that draws nothing: effects keep their timing but emit no particles.
   bool simulateParticles = true;

@@ -1,15 +1,16 @@
 #include "run/run_tuning.h"
 
-#include <fstream>
+#include <cstdint>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
+
+#include "platform/core/text_file.h"
 
 namespace marivex {
 namespace {
 
 using nlohmann::json;
-
-constexpr float kLongestSweepSeconds = 5.0f;  // longer, it would outlast the next number change
 
 [[noreturn]] void Fail(const std::string& source, const std::string& field,
                        const std::string& why) {
@@ -21,9 +22,59 @@ const json& Section(const json& root, const char* name, const std::string& sourc
   return root[name];
 }
 
+// The range a value may take. The bounds sit far around the authored values (a factor of ten
+// or more) and well below what the run can hold: a road of Sections x SectionCPCount control
+// points is built at once, HeadCP and TailCP are swept ahead and behind, audioSources are
+// opened as voices, so a figure in the billions would exhaust memory before the first frame.
+struct Bounds {
+  double low;
+  double high;
+  bool lowIncluded = true;  // false: the value must lie above `low`
+};
+
+constexpr Bounds kRoadUnits{0, 100000, false};      // distances along or across the road
+constexpr Bounds kRoadSpeed{0, 10000, false};       // road units per second
+constexpr Bounds kSpeedPercent{0, 1000};            // percent of the current speed
+constexpr Bounds kCurvationDegrees{0, 90};          // degrees per control point
+constexpr Bounds kStepsOfRest{0, 1000};             // control-point steps
+constexpr Bounds kControlPointsAround{1, 200};      // control points ahead of the road
+constexpr Bounds kControlPointsBehind{0, 200};      // control points behind the road
+constexpr Bounds kRoadSections{1, 100};             // sections of road built at once
+constexpr Bounds kControlPointsPerSection{1, 100};  // control points per section
+constexpr Bounds kCurvatureRun{1, 10000};           // control points sharing a bend step
+constexpr Bounds kRowsOfRest{0, 1000};              // rows of rest or cleared rows
+constexpr Bounds kRowsApart{0, 100000};             // rows between special rows
+constexpr Bounds kSoundVoices{1, 64};               // sounds playing at once
+constexpr Bounds kPhaseSeconds{0, 1e6};             // seconds of run time
+constexpr Bounds kSpeedIncrement{0, 1000};          // road units per second per 0.1 s
+constexpr Bounds kSweepSeconds{0, 5};  // longer, a sweep would outlast the next number change
+
+std::string Shown(double value) {
+  std::ostringstream text;
+  text << value;
+  return text.str();
+}
+
+void CheckBounds(double value, const Bounds& bounds, const std::string& source,
+                 const std::string& where) {
+  const bool aboveLow = bounds.lowIncluded ? value >= bounds.low : value > bounds.low;
+  if (aboveLow && value <= bounds.high) return;
+  Fail(source, where,
+       "must lie " + std::string(bounds.lowIncluded ? "from " : "above ") + Shown(bounds.low) +
+           " to " + Shown(bounds.high) + " (got " + Shown(value) + ")");
+}
+
+// A whole number, checked against its bounds before it is narrowed, so 99999999999 is refused
+// rather than wrapped into 32 bits.
+double WholeNumber(const json& value, const std::string& source, const std::string& where) {
+  if (!value.is_number_integer()) Fail(source, where, "must be a whole number");
+  return value.is_number_unsigned() ? static_cast<double>(value.get<std::uint64_t>())
+                                    : static_cast<double>(value.get<std::int64_t>());
+}
+
 template <class T>
 void Read(const json& section, const char* sectionName, const char* field, T& out,
-          const std::string& source) {
+          const Bounds& bounds, const std::string& source) {
   const std::string where = std::string(sectionName) + "." + field;
   if (!section.contains(field)) Fail(source, where, "missing");
   const json& value = section[field];
@@ -32,13 +83,16 @@ void Read(const json& section, const char* sectionName, const char* field, T& ou
     out.clear();
     for (const json& item : value) {
       if (!item.is_number()) Fail(source, where, "must be an array of numbers");
+      CheckBounds(item.get<double>(), bounds, source, where);
       out.push_back(item.get<float>());
     }
   } else if constexpr (std::is_integral_v<T>) {
-    if (!value.is_number_integer()) Fail(source, where, "must be a whole number");
-    out = value.get<T>();
+    const double whole = WholeNumber(value, source, where);
+    CheckBounds(whole, bounds, source, where);
+    out = static_cast<T>(whole);
   } else {
     if (!value.is_number()) Fail(source, where, "must be a number");
+    CheckBounds(value.get<double>(), bounds, source, where);
     out = value.get<T>();
   }
 }
@@ -46,40 +100,41 @@ void Read(const json& section, const char* sectionName, const char* field, T& ou
 void ReadController(const json& root, GameControllerTuning& c, const std::string& source) {
   const char* name = "GameController";
   const json& s = Section(root, name, source);
-  Read(s, name, "beatsDic", c.beatsDic, source);
-  Read(s, name, "initialDic", c.initialDic, source);
-  Read(s, name, "initialVelocity", c.initialVelocity, source);
-  Read(s, name, "speedChangeInterval", c.speedChangeInterval, source);
-  Read(s, name, "changeInSpeedInterval", c.changeInSpeedInterval, source);
-  Read(s, name, "doubleSpeedRate", c.doubleSpeedRate, source);
-  Read(s, name, "tripleSpeedRate", c.tripleSpeedRate, source);
+  Read(s, name, "beatsDic", c.beatsDic, kStepsOfRest, source);
+  Read(s, name, "initialDic", c.initialDic, kRoadUnits, source);
+  Read(s, name, "initialVelocity", c.initialVelocity, kRoadSpeed, source);
+  Read(s, name, "speedChangeInterval", c.speedChangeInterval, kSpeedIncrement, source);
+  Read(s, name, "changeInSpeedInterval", c.changeInSpeedInterval, kPhaseSeconds, source);
+  Read(s, name, "doubleSpeedRate", c.doubleSpeedRate, kSpeedPercent, source);
+  Read(s, name, "tripleSpeedRate", c.tripleSpeedRate, kSpeedPercent, source);
 }
 
 void ReadTrack(const json& root, TrackTuning& t, const std::string& source) {
   const char* name = "InfiniteTrack";
   const json& s = Section(root, name, source);
-  Read(s, name, "CurvationX", t.CurvationX, source);
-  Read(s, name, "CurvationY", t.CurvationY, source);
-  Read(s, name, "CPStepSize", t.CPStepSize, source);
-  Read(s, name, "HeadCP", t.HeadCP, source);
-  Read(s, name, "TailCP", t.TailCP, source);
-  Read(s, name, "Sections", t.Sections, source);
-  Read(s, name, "SectionCPCount", t.SectionCPCount, source);
-  Read(s, name, "rectShapeWidth", t.rectShapeWidth, source);
-  Read(s, name, "rectShapeHeight", t.rectShapeHeight, source);
-  Read(s, name, "sameAngleNum", t.sameAngleNum, source);
+  Read(s, name, "CurvationX", t.CurvationX, kCurvationDegrees, source);
+  Read(s, name, "CurvationY", t.CurvationY, kCurvationDegrees, source);
+  Read(s, name, "CPStepSize", t.CPStepSize, kRoadUnits, source);
+  Read(s, name, "HeadCP", t.HeadCP, kControlPointsAround, source);
+  Read(s, name, "TailCP", t.TailCP, kControlPointsBehind, source);
+  Read(s, name, "Sections", t.Sections, kRoadSections, source);
+  Read(s, name, "SectionCPCount", t.SectionCPCount, kControlPointsPerSection, source);
+  Read(s, name, "rectShapeWidth", t.rectShapeWidth, kRoadUnits, source);
+  Read(s, name, "rectShapeHeight", t.rectShapeHeight, kRoadUnits, source);
+  Read(s, name, "sameAngleNum", t.sameAngleNum, kCurvatureRun, source);
 }
 
 void ReadObstacles(const json& root, ObstacleTuning& o, const std::string& source) {
   const char* name = "ObstacleController";
   const json& s = Section(root, name, source);
-  Read(s, name, "changeCPNum", o.rows.changeCPNum, source);
-  Read(s, name, "speedCPNum", o.rows.speedCPNum, source);
-  Read(s, name, "reawrdSpeedCPNum", o.rows.reawrdSpeedCPNum, source);
-  Read(s, name, "resurrectionCPNum", o.resurrectionCPNum, source);
-  Read(s, name, "changeCPDistance", o.rows.changeCPDistance, source);
-  Read(s, name, "speedCPDistance", o.rows.speedCPDistance, source);
-  Read(Section(root, "ObstacleMove", source), "ObstacleMove", "speed", o.moveSpeed, source);
+  Read(s, name, "changeCPNum", o.rows.changeCPNum, kRowsOfRest, source);
+  Read(s, name, "speedCPNum", o.rows.speedCPNum, kRowsOfRest, source);
+  Read(s, name, "reawrdSpeedCPNum", o.rows.reawrdSpeedCPNum, kRowsOfRest, source);
+  Read(s, name, "resurrectionCPNum", o.resurrectionCPNum, kRowsOfRest, source);
+  Read(s, name, "changeCPDistance", o.rows.changeCPDistance, kRowsApart, source);
+  Read(s, name, "speedCPDistance", o.rows.speedCPDistance, kRowsApart, source);
+  Read(Section(root, "ObstacleMove", source), "ObstacleMove", "speed", o.moveSpeed, kRoadSpeed,
+       source);
 }
 
 // Optional: the ball's look has its defaults.
@@ -88,7 +143,7 @@ void ReadBall(const json& root, BallTuning& ball, const std::string& source) {
   if (!root.contains(name)) return;
   const json& s = Section(root, name, source);
   if (s.contains("changeNumberSeconds")) {
-    Read(s, name, "changeNumberSeconds", ball.changeNumberSeconds, source);
+    Read(s, name, "changeNumberSeconds", ball.changeNumberSeconds, kSweepSeconds, source);
   }
 }
 
@@ -116,18 +171,52 @@ void ReadLooks(const json& root, RunLooks& looks, const std::string& source) {
   }
 }
 
-void RequireNonNegative(int32_t value, const std::string& source, const char* field) {
-  if (value < 0) Fail(source, field, "must not be negative (got " + std::to_string(value) + ")");
+constexpr Bounds kColorChannel{0, 1};
+constexpr Bounds kDirectionComponent{-1, 1};
+constexpr Bounds kFogDistance{0, 100000};  // road units from the camera
+
+void ReadVector(const json& section, const char* field, glm::vec3& out, const Bounds& bounds,
+                const std::string& source) {
+  const std::string where = std::string("RenderLook.") + field;
+  if (!section.contains(field)) return;
+  const json& value = section[field];
+  if (!value.is_array() || value.size() != 3) Fail(source, where, "must be an array of 3 numbers");
+  for (int i = 0; i < 3; ++i) {
+    if (!value[i].is_number()) Fail(source, where, "must be an array of 3 numbers");
+    CheckBounds(value[i].get<double>(), bounds, source, where);
+    out[i] = value[i].get<float>();
+  }
 }
 
-void RequirePositive(float value, const std::string& source, const char* field) {
-  if (!(value > 0)) Fail(source, field, "must be greater than 0");
+// Every value has a default; the file may give others.
+void ReadRenderLook(const json& root, RenderLook& look, const std::string& source) {
+  const char* name = "RenderLook";
+  if (!root.contains(name)) return;
+  const json& s = Section(root, name, source);
+  ReadVector(s, "horizonColor", look.horizonColor, kColorChannel, source);
+  ReadVector(s, "towardLight", look.towardLight, kDirectionComponent, source);
+  ReadVector(s, "lightColor", look.lightColor, kColorChannel, source);
+  ReadVector(s, "ambientColor", look.ambientColor, kColorChannel, source);
+  if (glm::length(look.towardLight) < 1e-3f)
+    Fail(source, "RenderLook.towardLight", "is no direction");
+  if (s.contains("fogStart")) Read(s, name, "fogStart", look.fogStart, kFogDistance, source);
+  if (s.contains("fogEnd")) Read(s, name, "fogEnd", look.fogEnd, kFogDistance, source);
+  if (look.fogEnd <= look.fogStart) Fail(source, "RenderLook.fogEnd", "must lie beyond fogStart");
+  if (s.contains("pictureProperties")) {
+    const json& names = s["pictureProperties"];
+    if (!names.is_array() || names.empty()) {
+      Fail(source, "RenderLook.pictureProperties", "must be an array of texts");
+    }
+    look.pictureProperties.clear();
+    for (const json& property : names) {
+      if (!property.is_string())
+        Fail(source, "RenderLook.pictureProperties", "must be an array of texts");
+      look.pictureProperties.push_back(property.get<std::string>());
+    }
+  }
 }
 
 void ValidateController(const GameControllerTuning& c, const std::string& source) {
-  RequirePositive(c.initialVelocity, source, "GameController.initialVelocity");
-  RequirePositive(c.initialDic, source, "GameController.initialDic");
-  if (c.beatsDic < 0) Fail(source, "GameController.beatsDic", "must not be negative");
   if (c.speedChangeInterval.size() < c.changeInSpeedInterval.size()) {
     Fail(source, "GameController.speedChangeInterval",
          "needs an increment for each of the " + std::to_string(c.changeInSpeedInterval.size()) +
@@ -139,59 +228,29 @@ void ValidateController(const GameControllerTuning& c, const std::string& source
       Fail(source, "GameController.changeInSpeedInterval", "phase ends must ascend");
     }
   }
-  if (c.doubleSpeedRate < 0 || c.tripleSpeedRate < 0) {
-    Fail(source, "GameController.doubleSpeedRate/tripleSpeedRate", "must not be negative");
-  }
-}
-
-void ValidateTrack(const TrackTuning& t, const std::string& source) {
-  RequirePositive(t.CPStepSize, source, "InfiniteTrack.CPStepSize");
-  RequirePositive(t.rectShapeWidth, source, "InfiniteTrack.rectShapeWidth");
-  RequirePositive(t.rectShapeHeight, source, "InfiniteTrack.rectShapeHeight");
-  if (t.CurvationX < 0 || t.CurvationY < 0) Fail(source, "InfiniteTrack.Curvation", "negative");
-  if (t.Sections < 1) Fail(source, "InfiniteTrack.Sections", "must be at least 1");
-  if (t.SectionCPCount < 1) Fail(source, "InfiniteTrack.SectionCPCount", "must be at least 1");
-  if (t.sameAngleNum < 1) Fail(source, "InfiniteTrack.sameAngleNum", "must be at least 1");
-  // The ball starts at control point TailCP + 2, which must lie on the built road.
-  if (t.TailCP < 0 || t.HeadCP < 1) Fail(source, "InfiniteTrack.TailCP/HeadCP", "out of range");
 }
 
 }  // namespace
 
 void ValidateRunTuning(const RunTuning& tuning, const std::string& source) {
   ValidateController(tuning.controller, source);
-  ValidateTrack(tuning.track, source);
-  const ObstacleTuning& o = tuning.obstacles;
-  RequireNonNegative(o.rows.changeCPNum, source, "ObstacleController.changeCPNum");
-  RequireNonNegative(o.rows.speedCPNum, source, "ObstacleController.speedCPNum");
-  RequireNonNegative(o.rows.reawrdSpeedCPNum, source, "ObstacleController.reawrdSpeedCPNum");
-  RequireNonNegative(o.resurrectionCPNum, source, "ObstacleController.resurrectionCPNum");
-  RequireNonNegative(o.rows.changeCPDistance, source, "ObstacleController.changeCPDistance");
-  RequireNonNegative(o.rows.speedCPDistance, source, "ObstacleController.speedCPDistance");
-  if (o.moveSpeed < 0) Fail(source, "ObstacleMove.speed", "must not be negative");
-  if (tuning.audioSources < 1) Fail(source, "GameSound.audioSources", "must be at least 1");
-  const float sweep = tuning.ball.changeNumberSeconds;
-  if (!(sweep >= 0.0f && sweep <= kLongestSweepSeconds)) {
-    Fail(
-        source, "PlayerController.changeNumberSeconds",
-        "must be from 0 to " + std::to_string(static_cast<int>(kLongestSweepSeconds)) + " seconds");
-  }
 }
 
 RunTuning LoadRunTuning(const std::filesystem::path& file) {
   const std::string source = file.string();
-  std::ifstream in(file);
-  if (!in) Fail(source, "(file)", "cannot be read");
-  json root = json::parse(in, nullptr, false);
+  std::string text, error;
+  if (!ReadTextFile(file, text, error)) Fail(source, "(file)", error);
+  json root = json::parse(text, nullptr, false);
   if (root.is_discarded() || !root.is_object()) Fail(source, "(file)", "is not a JSON object");
   RunTuning tuning;
   ReadController(root, tuning.controller, source);
   ReadTrack(root, tuning.track, source);
   ReadObstacles(root, tuning.obstacles, source);
   Read(Section(root, "GameSound", source), "GameSound", "audioSources", tuning.audioSources,
-       source);
+       kSoundVoices, source);
   ReadBall(root, tuning.ball, source);
   ReadLooks(root, tuning.looks, source);
+  ReadRenderLook(root, tuning.renderLook, source);
   ValidateRunTuning(tuning, source);
   return tuning;
 }

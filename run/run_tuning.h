@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "run/series_data.h"
 
 namespace marivex {
@@ -60,6 +62,24 @@ struct BallTuning {
   float changeNumberSeconds = 0.55f;  // length of the sweep across the ball at a new number
 };
 
+// How the run scene is lit and fogged, and where its pictures are read from (content's
+// "RenderLook"). With the default tuning the road's head lies 285 to 325 road units ahead of the
+// camera (the ball is 125 ahead, the head 8 to 10 control points beyond it), and rows are placed
+// on the points past the head: the fade is complete before the nearest the head comes, so
+// neither the end of the road nor a row beyond it pops into view, and what lies farther is not
+// drawn.
+struct RenderLook {
+  glm::vec3 horizonColor{0.99f, 0.86f, 0.74f};  // also the colour the screen is cleared to
+  glm::vec3 towardLight{0.35f, 0.85f, -0.40f};  // world direction to the sun
+  glm::vec3 lightColor{0.78f, 0.75f, 0.70f};
+  glm::vec3 ambientColor{0.34f, 0.36f, 0.42f};
+  float fogStart = 80.0f;  // road units from the camera where the fade begins
+  float fogEnd = 280.0f;   // road units from the camera where only the horizon is left
+  // The road's picture is its material's "_Texture", the obstacles' skin too; digits and skins
+  // of the ball are "_MainTex".
+  std::vector<std::string> pictureProperties{"_Texture", "_MainTex"};
+};
+
 struct RunTuning {
   GameControllerTuning controller;
   BallTuning ball;
@@ -67,6 +87,7 @@ struct RunTuning {
   ObstacleTuning obstacles;
   int32_t audioSources = 4;
   RunLooks looks;
+  RenderLook renderLook;
 };
 
 class TuningError : public std::runtime_error {
@@ -74,7 +95,8 @@ class TuningError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Throws TuningError naming the file and the field when a value breaks an assumption of the run.
+// Throws TuningError naming the file and the field when a value lies outside its range or breaks
+// an assumption of the run; ValidateRunTuning checks what spans several fields.
 RunTuning LoadRunTuning(const std::filesystem::path& file);
 void ValidateRunTuning(const RunTuning& tuning, const std::string& source);
 

@@ -13,14 +13,13 @@ namespace {
 // Attempts at a fresh weighted draw when the drawn range can only give the previous id again.
 constexpr int kFreshDrawAttempts = 16;
 
+// The singletons live in the current run state, so they go with the game that made them.
 std::unique_ptr<SeriesBeatsData>& BeatsSingleton() {
-  static std::unique_ptr<SeriesBeatsData> singleton;
-  return singleton;
+  return RunState::Instance()->seriesBeats;
 }
 
 std::unique_ptr<SeriesData>& SeriesSingleton() {
-  static std::unique_ptr<SeriesData> singleton;
-  return singleton;
+  return RunState::Instance()->series;
 }
 
 // The id range [low, high] of range 1..5; range 0 is the single id series1ID.
@@ -49,17 +48,13 @@ int32_t ParseSpacing(const std::string& text) {
 
 }  // namespace
 
-int32_t SeriesData::rewardStatus = 3;
-int32_t SeriesData::rewardSeriesNum = 0;
-bool SeriesData::isReward = false;
-
 // ---------------------------------------------------------------- SeriesBeatsData
 
 SeriesBeatsData* SeriesBeatsData::GetInstance() {
   std::unique_ptr<SeriesBeatsData>& singleton = BeatsSingleton();
   if (!singleton) {
     singleton = std::make_unique<SeriesBeatsData>();
-    singleton->dbseriesBeats = &GameController::GameDB->DBSeriesBeats;
+    singleton->dbseriesBeats = &RunState::Instance()->gameDB.DBSeriesBeats;
     singleton->seriesData = SeriesData::GetInstance(singleton.get());
   }
   return singleton.get();
@@ -138,7 +133,7 @@ SeriesData* SeriesData::GetInstance(SeriesBeatsData* picker) {
 }
 
 SeriesData::SeriesData(SeriesBeatsData* picker) : seriesBeatsData(picker) {
-  const GameDB& db = *GameController::GameDB;
+  const GameDB& db = RunState::Instance()->gameDB;
   for (const DBSeries& series : db.DBSeries) seriesDic.emplace(series.id, &series);
   for (const DBRewardSeries& series : db.DBRewardSeries)
     rewardSeriesDic.emplace(series.id, &series);
@@ -153,9 +148,9 @@ SeriesData::SeriesData(SeriesBeatsData* picker) : seriesBeatsData(picker) {
                         {4, 2, 1},
                         {1, 4, 2},
                         {1, 2, 3}}};
-  rewardStatus = 3;
-  rewardSeriesNum = 0;
-  isReward = false;
+  Reward().rewardStatus = 3;
+  Reward().rewardSeriesNum = 0;
+  Reward().isReward = false;
 }
 
 void SeriesData::Reset() {
@@ -167,9 +162,9 @@ void SeriesData::ResetRun() {
   nextDistance = 100.0f;
   distance = 0.0f;
   curSeries = nullptr;
-  rewardStatus = 3;
-  rewardSeriesNum = 0;
-  isReward = false;
+  Reward().rewardStatus = 3;
+  Reward().rewardSeriesNum = 0;
+  Reward().isReward = false;
   lastChangeObstacleDic = 0.0f;
   lastSpeedObstacleDic = 0.0f;
 }
@@ -216,31 +211,31 @@ ObstacleRow SeriesData::GetRowNum(int32_t& sid, int32_t& id, bool& rowIsReward,
                                   ForcedNumbers& enforceNum) {
   sid = 0;
   id = 0;
-  rowIsReward = isReward;
+  rowIsReward = Reward().isReward;
   enforceNum = guideSeriesNumArr[0];
   distance += cpStepSize;
   if (distance < nextDistance) return kEmptyRow;
 
-  if (rewardStatus == 3 && rewardSeriesNum > 0) {
-    --rewardSeriesNum;
-    rewardStatus = 0;
+  if (Reward().rewardStatus == 3 && Reward().rewardSeriesNum > 0) {
+    --Reward().rewardSeriesNum;
+    Reward().rewardStatus = 0;
   }
-  if (rewardStatus == 0) {
-    rewardStatus = 1;
+  if (Reward().rewardStatus == 0) {
+    Reward().rewardStatus = 1;
     seriesId = sid = -1;
-    isReward = rowIsReward = true;
+    Reward().isReward = rowIsReward = true;
     curSeries = nullptr;  // a series in progress is abandoned for the bonus
     nextDistance += static_cast<float>(tuning().reawrdSpeedCPNum) * cpStepSize;
     return {"-1", "9", "-1"};
   }
-  if ((rewardStatus == 1 || rewardStatus == 2) && curSeries == nullptr) {
+  if ((Reward().rewardStatus == 1 || Reward().rewardStatus == 2) && curSeries == nullptr) {
     index = 1;
     num2 = -1;
     seriesId = GameRandom().RangeInt(1, 10);
     const auto found = rewardSeriesDic.find(seriesId);
     curSeries = found != rewardSeriesDic.end() ? found->second : nullptr;
-    isReward = rowIsReward = true;
-    ++rewardStatus;
+    Reward().isReward = rowIsReward = true;
+    ++Reward().rewardStatus;
     if (curSeries == nullptr) {
       log::Error("bonus series " + std::to_string(seriesId) + " is missing from the game database");
       return kEmptyRow;
@@ -261,12 +256,12 @@ bool SeriesData::ChooseNext(ObstacleRow& row, int32_t& sid, int32_t& id, bool& r
   const bool firstRow = nextDistance == initialDic;
   if (firstRow && controller && controller->isGuide == "True") {
     seriesId = 0;
-    rewardStatus = 3;
+    Reward().rewardStatus = 3;
   } else if (firstRow || seriesId == 0) {
     seriesId = 1;
-    rewardStatus = 3;
+    Reward().rewardStatus = 3;
   } else {
-    isReward = rowIsReward = false;
+    Reward().isReward = rowIsReward = false;
     const float step = cpStepSize;
     const SpecialRowTuning& rows = tuning();
     if (distance < lastChangeObstacleDic + 3 * step) return false;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "progress/game_db.h"
+#include "run/run_state.h"
 
 namespace marivex {
 
@@ -32,7 +33,7 @@ struct SpecialRowTuning {
 class SeriesBeatsData {
  public:
   static SeriesBeatsData* GetInstance();
-  // Drops both singletons; for tests and for a process that reloads its database.
+  // Drops both singletons of the current run state; for a process that reloads its database.
   static void DestroyInstances();
 
   int32_t GetSeriesBeats();
@@ -59,10 +60,9 @@ class SeriesData {
   // the bonus flag and the forced numbers.
   ObstacleRow GetRowNum(int32_t& sid, int32_t& id, bool& isReward, ForcedNumbers& enforceNum);
 
-  // Statics shared with the ball (bonus sequences become due) and the placement controller.
-  static int32_t rewardStatus;     // 3 none, 0 due, 1 speed row placed, 2 first bonus series
-  static int32_t rewardSeriesNum;  // pending bonus sequences
-  static bool isReward;            // rows are bonus rows while set
+  // The bonus state shared with the ball (bonus sequences become due) and the placement
+  // controller; the current run state's.
+  static SeriesRewardState& Reward() { return RunState::Instance()->reward; }
 
   float cpStepSize = 10.0f;     // road units per control point
   float nextDistance = 100.0f;  // road units at which the next row is due

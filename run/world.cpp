@@ -141,7 +141,7 @@ void World::BuildCamera() {
 }
 
 void World::BuildObstacleSystem() {
-  ObstacleNum::LoadTextures(*services_.loader);  // the digit pictures, once per process
+  ObstacleNum::LoadTextures(*services_.loader);  // the digit pictures, once per game
   Node& controllerObject = nodes_.Create("ObstacleController");
   obstacleRoot_ = &controllerObject.CreateChild("Obstacles");
   obstacles_ = std::make_unique<ObstacleController>(services_.tuning->obstacles);

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/core/log.h"
+#include "platform/core/text_file.h"
 #include "platform/files/resource_files.h"
 
 namespace marivex {
@@ -20,15 +21,7 @@ std::string Shown(std::string_view path) {
 }
 
 bool ReadText(const std::filesystem::path& file, std::string& text, std::string& error) {
-  std::ifstream stream(file, std::ios::binary);
-  std::ostringstream contents;
-  contents << stream.rdbuf();
-  if (!stream) {
-    error = "cannot be read";
-    return false;
-  }
-  text = contents.str();
-  return true;
+  return ReadTextFile(file, text, error);
 }
 
 }  // namespace
@@ -43,7 +36,9 @@ std::filesystem::path FileResourceLoader::Locate(std::string_view path,
   for (const std::filesystem::path& root : roots_) {
     std::filesystem::path candidate = root / relative;
     std::error_code failure;
-    if (std::filesystem::is_regular_file(candidate, failure)) return candidate;
+    // A folder or other non-file under the resource's name is a broken resource, not a
+    // missing one: it is reported as such rather than passed over for the next root.
+    if (std::filesystem::exists(candidate, failure)) return candidate;
   }
   return {};
 }
@@ -62,7 +57,8 @@ Pointer FileResourceLoader::Load(Cache<Pointer>& cache, std::string_view path,
     return nullptr;
   }
   std::string error;
-  Pointer loaded = read(file, std::string(path), error);
+  Pointer loaded;
+  if (IsRegularFile(file, error)) loaded = read(file, std::string(path), error);
   if (!loaded) {
     log::Error("Broken resource: " + std::string(path) + " (" + file.string() + "): " + error);
     return nullptr;

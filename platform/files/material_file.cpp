@@ -9,7 +9,7 @@ namespace {
 
 using nlohmann::json;
 
-constexpr std::array<std::string_view, 4> kShaders = {"Standard", "Unlit", "Particle", "Road"};
+constexpr std::array<std::string_view, 3> kShaders = {"Standard", "Unlit", "Particle"};
 
 // Calls `read(property, value)` for each member of the object `key`, when there is one; stops at
 // the first that fails.
@@ -70,7 +70,7 @@ MaterialPtr ParseMaterial(std::string_view text, std::string name, ResourceLoade
   std::string shader;
   if (!json_fields::Read(object, "shader", shader, error)) return nullptr;
   if (std::find(kShaders.begin(), kShaders.end(), shader) == kShaders.end()) {
-    error = "\"shader\" must be Standard, Unlit, Particle or Road";
+    error = "\"shader\" must be Standard, Unlit or Particle";
     return nullptr;
   }
   auto material = std::make_shared<Material>(shader, std::move(name));

@@ -26,7 +26,7 @@ MeshPtr ReadObjMesh(const std::filesystem::path& file, std::string name, std::st
 std::shared_ptr<AudioClip> ReadWaveClip(const std::filesystem::path& file, std::string name,
                                         std::string& error);
 
-// {"shader": "Standard" | "Unlit" | "Particle" | "Road", "color": [r, g, b, a] (as "_Color"),
+// {"shader": "Standard" | "Unlit" | "Particle", "color": [r, g, b, a] (as "_Color"),
 //  "textures": {"_MainTex": "Texture/..."}, "floats": {"_Glow": 0.5}}; only "shader" is needed.
 // Textures come from `loader`; one it cannot give breaks the material.
 MaterialPtr ParseMaterial(std::string_view json, std::string name, ResourceLoader& loader,

@@ -13,8 +13,8 @@ class Camera {
 
   Node& node() const { return *node_; }
   float fieldOfViewDegrees = 60.0f;  // vertical
-  float nearClip = 0.3f;             // road units
-  float farClip = 2000.0f;           // road units
+  float nearClip = 0.3f;             // world units
+  float farClip = 2000.0f;           // world units
 
   // World to eye space in OpenGL's convention (looking down -z). The game's axes (right +x, up +y,
   // forward +z) are left-handed, so this flips z, which also reverses the triangles' winding.

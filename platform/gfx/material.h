@@ -11,7 +11,7 @@
 
 namespace marivex {
 
-// Named texture, colour and float values ("_MainTex", "_Texture", "_Color", ...). A name holds
+// Named texture, colour and float values ("_MainTex", "_Color", ...). A name holds
 // one kind of value; setting another kind under the same name replaces it.
 class MaterialProperties {
  public:

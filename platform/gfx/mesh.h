@@ -10,7 +10,7 @@
 
 namespace marivex {
 
-// Axis-aligned bounds in the mesh's local space (road units).
+// Axis-aligned bounds in the mesh's local space (world units).
 struct MeshBounds {
   glm::vec3 min{0.0f};
   glm::vec3 max{0.0f};

@@ -12,7 +12,8 @@
 
 namespace marivex {
 
-// How an effect emits. Times in seconds, distances in road units, speeds in road units per second.
+// How an effect emits. Times in seconds, distances in world units, speeds in world units per
+// second.
 struct ParticleSettings {
   float duration = 1.0f;  // seconds of emission; a non-looping effect stops by itself after it
   bool loop = false;
@@ -21,9 +22,9 @@ struct ParticleSettings {
   int burstCount = 12;         // particles emitted at once when the effect starts
   float emissionRate = 0;      // particles per second while emitting
   float lifetime = 0.6f;       // seconds a particle lives
-  float startSpeed = 8.0f;     // road units per second, in a random direction
-  float startSize = 1.0f;      // road units
-  float gravity = 0;           // road units per second squared, along -y
+  float startSpeed = 8.0f;     // world units per second, in a random direction
+  float startSize = 1.0f;      // world units
+  float gravity = 0;           // world units per second squared, along -y
   glm::vec4 color{1.0f};
   std::uint64_t seed = 1;  // each play draws the same particles
 };
@@ -35,11 +36,11 @@ struct ParticleSettings {
 class ParticleEffect final : private ActivationListener {
  public:
   struct Particle {
-    glm::vec3 position{0.0f};  // road units, node space
-    glm::vec3 velocity{0.0f};  // road units per second
+    glm::vec3 position{0.0f};  // world units, node space
+    glm::vec3 velocity{0.0f};  // world units per second
     float age = 0;             // seconds
     float lifetime = 0;        // seconds
-    float size = 0;            // road units
+    float size = 0;            // world units
   };
 
   explicit ParticleEffect(Node& node, const ParticleSettings& settings = {});

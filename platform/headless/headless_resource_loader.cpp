@@ -91,7 +91,6 @@ MeshPtr MakeCube(std::string_view name) {
 MaterialPtr MakeMaterial(std::string_view path) {
   auto material = std::make_shared<Material>("Standard", std::string(path));
   material->SetTexture("_MainTex", MakeTexture(path));
-  material->SetTexture("_Texture", nullptr);
   material->SetColor("_Color", glm::vec4(1.0f));
   return material;
 }

@@ -14,7 +14,7 @@ namespace marivex {
 // ...) with placeholder data that depends only on the path, and records what was asked:
 // - a texture: 16 x 16 pixels of one colour made from the path;
 // - a mesh: a unit cube (24 vertices, 12 triangles);
-// - a material: shader "Standard" with "_MainTex" (a placeholder texture), "_Texture" (none)
+// - a material: shader "Standard" with "_MainTex" (a placeholder texture)
 //   and "_Color" (white);
 // - a template: a root node named after the last path segment carrying a Renderer (the cube and a
 //   material, shared by all instances) and a CollisionMesh (the same cube);

@@ -12,7 +12,7 @@ namespace marivex {
 
 class TriggerWorld;
 
-// A sphere in the node's local space (road units before the node's scale).
+// A sphere in the node's local space (world units before the node's scale).
 struct SphereShape {
   glm::vec3 center{0.0f};
   float radius = 0.5f;

@@ -5,7 +5,7 @@
 
 namespace marivex::collision {
 
-// An oriented box in the world: centre, rotation and half extents in road units.
+// An oriented box in the world: centre, rotation and half extents in world units.
 struct OrientedBox {
   glm::vec3 center{0.0f};
   glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};

@@ -31,7 +31,7 @@ class ActivationListener {
 // and a few components found by their type.
 //
 // Axes: right is +x, up is +y, forward is +z (the road runs along +z). Rotations are glm
-// quaternions; Euler angles are in degrees where this interface takes them. Positions are in road
+// quaternions; Euler angles are in degrees where this interface takes them. Positions are in world
 // units.
 //
 // Nodes are made and destroyed only by their NodeRegistry; their addresses stay valid until then.

@@ -256,6 +256,7 @@ void GlRenderBackend::BeginFrame(const Camera& camera) {
   view_ = camera.ViewMatrix();
   projection_ =
       camera.ProjectionMatrix(static_cast<float>(drawable_.x) / static_cast<float>(drawable_.y));
+  batcher_.SetPictureProperties(settings_.pictureProperties);
   batcher_.Begin(projection_ * view_, cameraPosition_, settings_.fogEnd);
   inFrame_ = true;
 }

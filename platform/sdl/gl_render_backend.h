@@ -7,28 +7,26 @@
 #include <glm/glm.hpp>
 
 #include "platform/gfx/render_backend.h"
+#include "platform/gfx/render_batches.h"
 #include "platform/gfx/render_list.h"
 #include "platform/sdl/gl_resources.h"
 #include "platform/sdl/gl_shader.h"
-#include "platform/sdl/render_batches.h"
 
 namespace marivex {
 
 class GlTextRenderer;
 
-// The look of the world: one sun, an ambient fill, and fog that fades the far road into the
-// horizon colour (also the colour the screen is cleared to), so the road's head never pops in.
+// The look of the world: one sun, an ambient fill, and fog that fades far things into the
+// horizon colour (also the colour the screen is cleared to); what lies beyond the fog's end is
+// not drawn. The defaults are plain: the game sets its own look from its content.
 struct RenderSettings {
-  glm::vec3 horizonColor{0.99f, 0.86f, 0.74f};
-  glm::vec3 towardLight{0.35f, 0.85f, -0.40f};  // world direction to the sun; normalised on use
-  glm::vec3 lightColor{0.78f, 0.75f, 0.70f};
-  glm::vec3 ambientColor{0.34f, 0.36f, 0.42f};
-  // With the default tuning the road's head lies 285 to 325 road units ahead of the camera (the
-  // ball is 125 ahead, the head 8 to 10 control points beyond it), and rows are placed on the
-  // points past the head: the fade is complete before the nearest the head comes, so neither
-  // the end of the road nor a row beyond it pops into view, and what lies farther is not drawn.
-  float fogStart = 80.0f;  // road units from the camera where the fade begins
-  float fogEnd = 280.0f;   // road units from the camera where only the horizon is left
+  glm::vec3 horizonColor{0.5f, 0.5f, 0.5f};
+  glm::vec3 towardLight{0.0f, 1.0f, 0.0f};  // world direction to the light; normalised on use
+  glm::vec3 lightColor{0.7f, 0.7f, 0.7f};
+  glm::vec3 ambientColor{0.3f, 0.3f, 0.3f};
+  float fogStart = 1e9f;  // world units from the camera where the fade begins: none by default
+  float fogEnd = 2e9f;    // world units from the camera where only the horizon is left
+  PictureProperties pictureProperties{"_MainTex"};
 };
 
 // Draws the scenes with OpenGL (3.3 core or ES 3.0, the same shaders). Everything a frame shows

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/gfx/mesh.h"
+#include "platform/gfx/mesh_winding.h"
 #include "platform/gfx/texture.h"
 #include "platform/sdl/gl_api.h"
 
@@ -20,14 +21,6 @@ enum MeshAttribute : GLuint {
   kAttributeColor = 7,
   kAttributeSweep = 8,
 };
-
-// Which way a mesh's triangles turn, seen from the side its normals point to.
-enum class Winding { Clockwise, CounterClockwise, Mixed };
-
-// Read from the triangles and their vertex normals: content from different makers (and the
-// placeholders) does not all wind the same way, and a mesh may only lose its back faces when
-// they are known.
-Winding WindingOf(const Mesh& mesh);
 
 // A mesh on the GPU: its vertex array also reads the per-instance attributes from the instance
 // buffer, at an offset set before each draw.

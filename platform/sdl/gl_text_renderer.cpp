@@ -5,7 +5,7 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
-#include "platform/sdl/utf8.h"
+#include "platform/core/utf8.h"
 
 namespace marivex {
 

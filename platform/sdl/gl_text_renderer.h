@@ -7,7 +7,7 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/sdl/font_atlas.h"
+#include "platform/gfx/font_atlas.h"
 #include "platform/sdl/gl_shader.h"
 
 namespace marivex {

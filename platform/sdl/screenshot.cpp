@@ -1,42 +1,10 @@
 #include "platform/sdl/screenshot.h"
 
-#include <stb_image_write.h>
-
 #include <algorithm>
-#include <ctime>
-#include <system_error>
 
 #include "platform/sdl/gl_api.h"
 
 namespace marivex {
-
-void FlipRows(Picture& picture) {
-  const auto rowBytes = static_cast<std::ptrdiff_t>(picture.width) * 4;
-  auto top = picture.rgba.begin();
-  auto bottom = picture.rgba.begin() + rowBytes * (picture.height - 1);
-  while (top < bottom) {
-    std::swap_ranges(top, top + rowBytes, bottom);
-    top += rowBytes;
-    bottom -= rowBytes;
-  }
-}
-
-bool WritePng(const std::filesystem::path& file, const Picture& picture, std::string& error) {
-  const std::size_t expected =
-      static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 4;
-  if (picture.width <= 0 || picture.height <= 0 || picture.rgba.size() != expected) {
-    error = "The picture for " + file.string() + " is empty or has the wrong size";
-    return false;
-  }
-  std::error_code ignored;
-  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ignored);
-  if (stbi_write_png(file.string().c_str(), picture.width, picture.height, 4, picture.rgba.data(),
-                     picture.width * 4) == 0) {
-    error = "The screenshot cannot be written to " + file.string();
-    return false;
-  }
-  return true;
-}
 
 Picture ReadFramebuffer(int width, int height) {
   Picture picture;
@@ -50,18 +18,6 @@ Picture ReadFramebuffer(int width, int height) {
   for (std::size_t i = 3; i < picture.rgba.size(); i += 4) picture.rgba[i] = 255;
   FlipRows(picture);
   return picture;
-}
-
-std::filesystem::path NewScreenshotPath(const std::filesystem::path& folder) {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char stamp[32];
-  std::strftime(stamp, sizeof(stamp), "%Y%m%d-%H%M%S", &local);
-  std::filesystem::path path = folder / ("screenshot-" + std::string(stamp) + ".png");
-  for (int number = 2; std::filesystem::exists(path); ++number)
-    path = folder / ("screenshot-" + std::string(stamp) + "-" + std::to_string(number) + ".png");
-  return path;
 }
 
 }  // namespace marivex

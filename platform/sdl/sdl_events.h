@@ -4,7 +4,7 @@
 
 #include <SDL.h>
 
-#include "platform/sdl/pointer_feed.h"
+#include "platform/input/pointer_feed.h"
 
 namespace marivex {
 

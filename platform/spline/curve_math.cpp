@@ -7,7 +7,7 @@ namespace marivex::curve {
 
 namespace {
 
-// Knot spacing below this (square root of road units) counts as coincident points.
+// Knot spacing below this (square root of world units) counts as coincident points.
 constexpr float kMinKnotSpacing = 1e-4f;
 constexpr float kTinySquared = 1e-12f;
 

@@ -10,7 +10,7 @@ namespace marivex {
 
 namespace {
 
-// One face of the cross-section: its two corners in frame coordinates (x right, y up, road units
+// One face of the cross-section: its two corners in frame coordinates (x right, y up, world units
 // from the curve) and its outward normal in the same coordinates.
 struct Face {
   glm::vec2 from;
@@ -66,7 +66,7 @@ bool MeshGenerator::Refresh() {
 
   const float textureLength = volume.textureLength > 0.0f ? volume.textureLength : rectangle.width;
   const float last = static_cast<float>(ringCount - 1);
-  float along = 0.0f;  // road units from the start of the stretch
+  float along = 0.0f;  // world units from the start of the stretch
   glm::vec3 previous = start.Position();
   for (int ring = 0; ring < ringCount; ++ring) {
     const float share = static_cast<float>(ring) / last;

@@ -27,16 +27,16 @@ class MeshGenerator {
     const Spline* spline = nullptr;
     int startControlPoint = 0;  // index of the control point the stretch starts at
     int endControlPoint = 1;    // index of the control point it ends at (after the start)
-    // On: cross-sections are spaced evenly in road units through the spline's sample cache.
+    // On: cross-sections are spaced evenly in world units through the spline's sample cache.
     // Off: they are spaced evenly in the spline parameter and measured chord by chord.
     bool useCache = true;
   };
   struct RectangleInput {
-    float width = 1.0f;   // road units across
-    float height = 1.0f;  // road units thick; the curve runs through the middle
+    float width = 1.0f;   // world units across
+    float height = 1.0f;  // world units thick; the curve runs through the middle
   };
   struct ShapeExtrusion {
-    // Pieces per kResolutionLength road units along the stretch; every stretch has at least one.
+    // Pieces per kResolutionLength world units along the stretch; every stretch has at least one.
     // A density rather than a count per control point, so a stretch of points set far apart is
     // no coarser than one of points set close together.
     int resolution = 30;
@@ -46,7 +46,7 @@ class MeshGenerator {
   struct VolumeMesh {
     bool swapUV = false;         // store (V, U): V then runs along the texture's x axis
     float vOffset = 0.0f;        // added to V, to continue the texture of the stretch before
-    float textureLength = 0.0f;  // road units per texture repeat along and across; 0 = width
+    float textureLength = 0.0f;  // world units per texture repeat along and across; 0 = width
   };
 
   explicit MeshGenerator(std::string name = {}) : name_(std::move(name)) {}
@@ -76,7 +76,7 @@ class MeshGenerator {
   static constexpr int kVerticesPerRing = 8;  // two per face, four faces
 
   bool RangeIsValid() const;
-  int PieceCount(float length) const;  // pieces of a stretch `length` road units long
+  int PieceCount(float length) const;  // pieces of a stretch `length` world units long
   void WriteRing(int ring, const SplineFrame& frame, float v);
   void WriteIndices(int ringCount);
 

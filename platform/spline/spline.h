@@ -39,9 +39,9 @@ class ControlPoint {
   glm::vec3 Position() const { return position_; }
   void SetPosition(glm::vec3 position) { SetLocalPosition(position); }
 
-  // Road units along the curve from this point to the next one; 0 for the last point.
+  // World units along the curve from this point to the next one; 0 for the last point.
   float SegmentLength() const;
-  // Road units along the curve from the spline's first point to this one.
+  // World units along the curve from the spline's first point to this one.
   float Distance() const;
   // The spline parameter t (0 at the first point, 1 at the last) at this point.
   float Parameter() const;
@@ -81,7 +81,7 @@ struct SplineNearestPoint {
 // does not twist (rotation-minimising, pinned at orientation anchors) and change notifications.
 //
 // Parameters: t runs from 0 at the first control point to 1 at the last, each segment taking an
-// equal share (control point i sits at t = i / (count - 1)). Distances are road units along the
+// equal share (control point i sits at t = i / (count - 1)). Distances are world units along the
 // curve from the first control point.
 //
 // Queries read a sample cache that Recompute() rebuilds; a query after a change rebuilds it first,
@@ -140,7 +140,7 @@ class Spline {
 
   SplineNearestPoint NearestPoint(glm::vec3 position) const;
 
-  // The point `radius` road units from the curve at t, in the direction of the up vector turned by
+  // The point `radius` world units from the curve at t, in the direction of the up vector turned by
   // `angleDegrees` about the tangent (+90 degrees points to the left, 180 below).
   glm::vec3 ExtrusionPoint(float t, float radius, float angleDegrees) const;
 
@@ -151,7 +151,7 @@ class Spline {
   friend class ControlPoint;
 
   struct Sample {
-    float distance;  // road units from the first control point
+    float distance;  // world units from the first control point
     glm::vec3 position;
     glm::vec3 tangent;
     glm::vec3 up;
@@ -192,7 +192,7 @@ class Spline {
   mutable bool framesStale_ = true;
   mutable std::vector<curve::Cubic> segments_;  // one per pair of neighbouring control points
   mutable std::vector<Sample> samples_;
-  mutable std::vector<float> segmentLengths_;  // road units, one per segment
+  mutable std::vector<float> segmentLengths_;  // world units, one per segment
 };
 
 }  // namespace marivex

@@ -27,11 +27,11 @@ class SplineController {
  public:
   explicit SplineController(Spline& spline) : spline_(&spline) {}
 
-  // Road units per second along the curve; negative values move backwards (without reports).
+  // World units per second along the curve; negative values move backwards (without reports).
   float Speed() const { return speed_; }
   void SetSpeed(float unitsPerSecond) { speed_ = unitsPerSecond; }
 
-  // Road units along the curve from the spline's first control point.
+  // World units along the curve from the spline's first control point.
   float Position() const { return position_; }
   // Places the controller without reporting anything. A move that keeps the point passed last
   // behind and the one after it ahead (such as the shift after trimming the start) changes
@@ -39,7 +39,7 @@ class SplineController {
   // position as passed.
   void SetPosition(float distance);
 
-  // Where Reset() puts the controller, road units along the curve.
+  // Where Reset() puts the controller, world units along the curve.
   float InitialPosition() const { return initialPosition_; }
   void SetInitialPosition(float distance) { initialPosition_ = distance; }
   void Reset() { SetPosition(initialPosition_); }
@@ -56,7 +56,7 @@ class SplineController {
   Event<ControlPoint&>& ControlPointPassedEvent() { return passedEvent_; }
 
  private:
-  // Distances this close (road units) to a control point count as standing on it.
+  // Distances this close (world units) to a control point count as standing on it.
   static constexpr float kOnPointTolerance = 1e-3f;
 
   bool TrackingFits(float distance) const;

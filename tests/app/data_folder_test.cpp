@@ -138,13 +138,20 @@ TEST_P(HeldFolderTest, TheLockOfAKilledGameBlocksNothing) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ErrorText();
 }
 
-// Each program goes on long enough to be killed while it plays, and then ends by itself.
-INSTANTIATE_TEST_SUITE_P(
-    Programs, HeldFolderTest,
-    ::testing::Values(Program{"Sim", "marivex-sim", {"--runs", "3", "--json"}, nullptr},
-                      Program{"Headless", "marivex", {"--headless", "--frames", "4000"}, nullptr},
-                      Program{"Window", "marivex", {"--frames", "600"}, "offscreen"}),
-    [](const ::testing::TestParamInfo<Program>& info) { return std::string(info.param.name); });
+// Each program goes on long enough to be killed while it plays, and then ends by itself; the
+// window's only in a build that has the window.
+const Program kPrograms[] = {
+    Program{"Sim", "marivex-sim", {"--runs", "3", "--json"}, nullptr},
+    Program{"Headless", "marivex", {"--headless", "--frames", "4000"}, nullptr},
+#ifdef MARIVEX_HAS_WINDOW
+    Program{"Window", "marivex", {"--frames", "600"}, "offscreen"},
+#endif
+};
+
+INSTANTIATE_TEST_SUITE_P(Programs, HeldFolderTest, ::testing::ValuesIn(kPrograms),
+                         [](const ::testing::TestParamInfo<Program>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace marivex

@@ -71,8 +71,23 @@ class SimTest : public testing::Test {
 };
 
 TEST_F(SimTest, OptionsThatMakeNoSenseAreAUsageError) {
-  const char* cases[] = {"--runs 0",         "--runs many", "--policy clever", "--mistakes 1.5",
-                         "--max-seconds -3", "--seed",      "--no-such-flag",  "--mistakes -0.1"};
+  const char* cases[] = {"--runs 0",
+                         "--runs many",
+                         "--policy clever",
+                         "--mistakes 1.5",
+                         "--max-seconds -3",
+                         "--seed",
+                         "--no-such-flag",
+                         "--mistakes -0.1",
+                         "--mistakes nan",
+                         "--max-seconds nan",
+                         "--max-seconds inf",
+                         "--seed 99999999999999999999999",
+                         "--seed -1",
+                         "--seed 1.5",
+                         "--ads maybe",
+                         "--config-url ftp://host/p",
+                         "--service-url file:///x"};
   for (const char* arguments : cases) {
     SCOPED_TRACE(arguments);
     const Outcome outcome = Run(std::string(arguments) + " --data-dir " + DataDir("bad"));
@@ -93,6 +108,41 @@ TEST_F(SimTest, ContentThatBreaksTheRunIsRefusedWithStatusTwo) {
   const Outcome outcome = Run("--content " + content.string() + " --data-dir " + DataDir("t"));
   EXPECT_EQ(outcome.status, 2);
   EXPECT_NE(outcome.out.find("speedChangeInterval"), std::string::npos) << outcome.out;
+}
+
+// Every file read at start-up, replaced by a folder: the program names it and exits with 2
+// instead of aborting on the failed read.
+TEST_F(SimTest, AContentFileThatIsAFolderIsRefusedNamingIt) {
+  const fs::path content = folder_ / "content";
+  fs::copy(MARIVEX_CONTENT_DIR, content, fs::copy_options::recursive);
+  std::vector<fs::path> files = {content / "scenes" / "main.json"};
+  for (const fs::directory_entry& entry : fs::directory_iterator(content / "AssetsBundle/Data"))
+    files.push_back(entry.path());
+  ASSERT_GE(files.size(), 10u);
+  for (const fs::path& file : files) {
+    SCOPED_TRACE(file.string());
+    const fs::path aside = file.string() + ".aside";
+    fs::rename(file, aside);
+    fs::create_directory(file);
+    const Outcome outcome = Run("--content " + content.string() + " --data-dir " + DataDir("d"));
+    EXPECT_EQ(outcome.status, 2) << outcome.out;
+    EXPECT_NE(outcome.out.find(file.string() + ": "), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find("is a folder"), std::string::npos) << outcome.out;
+    fs::remove(file);
+    fs::rename(aside, file);
+  }
+}
+
+TEST_F(SimTest, ABadSettingsFileIsRefusedNamingItAndTheField) {
+  const fs::path content = folder_ / "content";
+  fs::copy(MARIVEX_CONTENT_DIR, content, fs::copy_options::recursive);
+  std::ofstream(content / "settings.json") << R"({"ads": {"fill_rate": 2}})";
+  const Outcome outcome = Run("--content " + content.string() + " --data-dir " + DataDir("s"));
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_NE(outcome.out.find((content / "settings.json").string() + ": ads.fill_rate: "),
+            std::string::npos)
+      << outcome.out;
+  EXPECT_FALSE(fs::exists(folder_ / "s" / "progress.db")) << "nothing is touched";
 }
 
 TEST_F(SimTest, TheSameSeedAndFolderReplayTheSameRuns) {

@@ -199,7 +199,7 @@ TEST_F(ContentResourcesTest, TheRunScenesOwnLooksResolve) {
   }
   const MaterialPtr road = loader_.LoadMaterial("Materials/Road");
   ASSERT_TRUE(road);
-  EXPECT_EQ(road->shader(), "Road");
+  EXPECT_EQ(road->shader(), "Standard");
   EXPECT_EQ(road->GetTexture("_Texture"), loader_.LoadTexture("Texture/Road/road_default"));
   EXPECT_TRUE(loader_.LoadTemplate("Prefabs/Obstacle/Bonus"));
 }

@@ -92,6 +92,17 @@ class FileResourceLoaderTest : public ::testing::Test {
     ASSERT_NE(stbi_write_png(file.string().c_str(), 2, 2, 4, pixels, 8), 0);
   }
 
+  // Loads `file` ("Meshes/Ball.obj") as the kind its top folder holds; true when it loads.
+  bool LoadsByItsFolder(const std::string& file) {
+    const std::string path = file.substr(0, file.rfind('.'));
+    if (file.starts_with("Texture/")) return loader_.LoadTexture(path) != nullptr;
+    if (file.starts_with("Meshes/")) return loader_.LoadMesh(path) != nullptr;
+    if (file.starts_with("Sounds/")) return loader_.LoadAudioClip(path) != nullptr;
+    if (file.starts_with("Materials/")) return loader_.LoadMaterial(path) != nullptr;
+    if (file.starts_with("Prefabs/")) return loader_.LoadTemplate(path) != nullptr;
+    return false;
+  }
+
   // A folder of its own per test, so suites may run side by side.
   const fs::path base_ =
       fs::temp_directory_path() /
@@ -189,10 +200,10 @@ TEST_F(FileResourceLoaderTest, ReadsMaterialWithItsShaderColourTexturesAndFloats
 }
 
 TEST_F(FileResourceLoaderTest, MaterialWithOnlyAShaderDeclaresNoProperties) {
-  Write(content() / "Materials/Plain.json", R"({"shader": "Road"})");
+  Write(content() / "Materials/Plain.json", R"({"shader": "Particle"})");
   const MaterialPtr material = loader_.LoadMaterial("Materials/Plain");
   ASSERT_TRUE(material);
-  EXPECT_EQ(material->shader(), "Road");
+  EXPECT_EQ(material->shader(), "Particle");
   EXPECT_FALSE(material->HasProperty("_Color"));
 }
 
@@ -383,19 +394,29 @@ TEST_F(FileResourceLoaderTest, BrokenFileGivesNullAndAnErrorNamingItAndWhy) {
     const std::string file(broken.file);
     const std::string path = file.substr(0, file.rfind('.'));
     errors_.clear();
-    bool loaded = false;
-    if (file.starts_with("Texture/")) loaded = loader_.LoadTexture(path) != nullptr;
-    if (file.starts_with("Meshes/")) loaded = loader_.LoadMesh(path) != nullptr;
-    if (file.starts_with("Sounds/")) loaded = loader_.LoadAudioClip(path) != nullptr;
-    if (file.starts_with("Materials/")) loaded = loader_.LoadMaterial(path) != nullptr;
-    if (file.starts_with("Prefabs/")) loaded = loader_.LoadTemplate(path) != nullptr;
-    EXPECT_FALSE(loaded);
+    EXPECT_FALSE(LoadsByItsFolder(file));
     ASSERT_FALSE(errors_.empty());
     // A broken reference also reports the missing resource itself first.
     const std::string& line = errors_.back();
     EXPECT_EQ(line.rfind("Broken resource: " + path + " (", 0), 0u) << line;
     EXPECT_NE(line.find(broken.reason), std::string::npos) << line;
     EXPECT_LE(errors_.size(), 2u);
+  }
+}
+
+// A folder under a resource's name is reported as a broken resource, naming the file.
+TEST_F(FileResourceLoaderTest, AFolderInPlaceOfAFileIsABrokenResourceNamingIt) {
+  const char* files[] = {"Texture/Dir.png", "Meshes/Dir.obj", "Sounds/Dir.wav",
+                         "Materials/Dir.json", "Prefabs/Dir.json"};
+  for (const char* name : files) {
+    SCOPED_TRACE(name);
+    const std::string file(name);
+    fs::create_directories(content() / file);
+    errors_.clear();
+    EXPECT_FALSE(LoadsByItsFolder(file));
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_NE(errors_[0].find((content() / file).string()), std::string::npos) << errors_[0];
+    EXPECT_NE(errors_[0].find("is a folder"), std::string::npos) << errors_[0];
   }
 }
 

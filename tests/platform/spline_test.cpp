@@ -12,7 +12,7 @@
 #include "platform/spline/mesh_generator.h"
 #include "platform/spline/spline.h"
 #include "platform/spline/spline_controller.h"
-#include "tests/support/counted_new.h"
+#include "support/counted_new.h"
 
 namespace marivex {
 namespace {

@@ -16,6 +16,7 @@
 #include "progress/game_db_check.h"
 #include "progress/str_data.h"
 #include "run/game_controller.h"
+#include "run/run_state.h"
 #include "run/run_tuning.h"
 #include "run/series_data.h"
 
@@ -123,6 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "record 0 (time 60)", "series5ID", "series 61 of this range is missing"},
         BadContent{"series_beats_time_not_ascending.json", "series_beats.json",
                    "record 1 (time 30)", "time", "must be above the previous row's 60"},
+        BadContent{"series_beats_weight_too_large.json", "series_beats.json", "record 0 (time 60)",
+                   "series2Weight", "must lie from 0 to 10000 (got 2147483647)"},
         BadContent{"series_beats_field_missing.json", "series_beats.json", "record 0",
                    "series5Weight", "missing"},
         BadContent{"target_scores_not_ascending.json", "target_scores.json", "record 1 (id 2)",
@@ -159,7 +162,7 @@ TEST(GameDBLoad, MissingFileIsNamed) {
   fs::remove(content.DataFile("target_scores.json"));
   EXPECT_THAT(LoadError(content.root()),
               AllOf(HasSubstr(content.DataFile("target_scores.json").string()),
-                    HasSubstr("cannot be opened")));
+                    HasSubstr("cannot be read")));
 }
 
 TEST(GameDBLoad, TableWithAFiftyFourthEntryIsRefused) {
@@ -190,7 +193,7 @@ TEST(GameDBLoad, ExitVariantExitsWithStatusTwo) {
   const ContentCopy content;
   fs::remove(content.DataFile("items.json"));
   EXPECT_EXIT(LoadGameDBOrExit(content.root()), ::testing::ExitedWithCode(2),
-              "content error: .*items.json: cannot be opened");
+              "content error: .*items.json: cannot be read");
 }
 
 // ------------------------------------------------------------------ text checks
@@ -265,11 +268,11 @@ TEST_F(ShippedContent, LoadsAndPassesTheChecks) {
 }
 
 TEST_F(ShippedContent, TutorialRowsFitTheForcedNumbers) {
-  GameController::GameDB = &db();
-  const SeriesData* generator = SeriesBeatsData::GetInstance()->seriesData;
-  const auto forced = generator->guideSeriesNumArr;
-  SeriesBeatsData::DestroyInstances();
-  GameController::GameDB = nullptr;
+  std::array<ForcedNumbers, 11> forced;
+  {
+    const RunState state(db(), 1);
+    forced = SeriesBeatsData::GetInstance()->seriesData->guideSeriesNumArr;
+  }
 
   const DBSeries& tutorial = Tutorial();
   ASSERT_EQ(RowCount(tutorial), 10);

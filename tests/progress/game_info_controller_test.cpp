@@ -249,8 +249,6 @@ TEST_F(GameInfoControllerTest, LooksComeFromTheItemsInUse) {
   ASSERT_NE(progress->tailTemplate, nullptr);
   EXPECT_EQ(progress->tailTemplate, loader.LoadTemplate("Prefabs/Tail/tail_gold"));
   ASSERT_NE(progress->roadMaterial, nullptr);
-  // The road of the run world draws with the same shared material.
-  EXPECT_EQ(progress->roadMaterial, loader.LoadMaterial(RunLooks{}.roadMaterial));
   EXPECT_EQ(progress->roadMaterial->GetTexture("_Texture"),
             loader.LoadTexture("Texture/Road/road_stars"));
 }
@@ -349,8 +347,7 @@ TEST_F(GameInfoControllerTest, BestScoreAndComboOnlyRise) {
   store->SetInt("BestCombo", 10);
   const auto progress = Make();
   PlayerController ball;
-  progress->EnterGame(ball);
-  EXPECT_EQ(progress->player, &ball);
+  progress->EnterGame(ball.ProgressEvents());
 
   ball.UpdateScoreEvent.Invoke(120);
   ball.UpdateScoreEvent.Invoke(300);
@@ -372,7 +369,7 @@ TEST_F(GameInfoControllerTest, BestScoreAndComboOnlyRise) {
 TEST_F(GameInfoControllerTest, BallEventsCountTowardUnlocks) {
   const auto progress = Make();
   PlayerController ball;
-  progress->EnterGame(ball);
+  progress->EnterGame(ball.ProgressEvents());
   ball.ChangeNumEvent.Invoke(4);
   ball.ChangeNumEvent.Invoke(8);
   ball.ChangeSpeedEvent.Invoke(3);
@@ -385,32 +382,13 @@ TEST_F(GameInfoControllerTest, BallEventsCountTowardUnlocks) {
   EXPECT_EQ(store->GetInt("TriggerRewardTimes", -1), 3);
 }
 
-TEST_F(GameInfoControllerTest, EnterGameTakesTheBallOfTheRunController) {
-  const auto progress = Make();
-  GameController controller(*store, GameControllerTuning{});
-  PlayerController ball;
-  controller.player = &ball;
-  progress->EnterGame();
-  EXPECT_EQ(progress->player, &ball);
-  ball.UpdateScoreEvent.Invoke(55);
-  EXPECT_EQ(progress->bestScore, 55);
-}
-
-TEST_F(GameInfoControllerTest, EnterGameWithoutARunWorldChangesNothing) {
-  const auto progress = Make();
-  ASSERT_EQ(GameController::Instance(), nullptr);
-  progress->EnterGame();
-  EXPECT_EQ(progress->player, nullptr);
-}
-
 TEST_F(GameInfoControllerTest, EachNewWorldAttachesItsOwnBall) {
   const auto progress = Make();
   PlayerController firstBall;
-  progress->EnterGame(firstBall);
+  progress->EnterGame(firstBall.ProgressEvents());
   PlayerController secondBall;
-  progress->EnterGame(secondBall);
+  progress->EnterGame(secondBall.ProgressEvents());
   secondBall.ChangeSpeedEvent.Invoke(2);
-  EXPECT_EQ(progress->player, &secondBall);
   EXPECT_EQ(progress->changeSpeedTimes, 1);
 }
 

@@ -84,7 +84,7 @@ TEST_F(PlayerControllerTest, EveryTwentiethComboStepMakesABonusDue) {
   for (const Case& c : cases) {
     ball().Reset();
     ball().curOptimumSeriesNum = 0;
-    SeriesData::rewardSeriesNum = 0;
+    SeriesData::Reward().rewardSeriesNum = 0;
     int bonuses = 0;
     std::vector<int32_t> combos;
     const auto bonusId = ball().TriggerRewardEvent.Add([&bonuses] { ++bonuses; });
@@ -93,7 +93,7 @@ TEST_F(PlayerControllerTest, EveryTwentiethComboStepMakesABonusDue) {
     ball().TriggerRewardEvent.Remove(bonusId);
     ball().GetComboEvent.Remove(comboId);
     EXPECT_EQ(bonuses, c.bonuses) << c.bestChoices;
-    EXPECT_EQ(SeriesData::rewardSeriesNum, c.bonuses) << c.bestChoices;
+    EXPECT_EQ(SeriesData::Reward().rewardSeriesNum, c.bonuses) << c.bestChoices;
     EXPECT_EQ(ball().optimumCombo, c.lastCombo) << c.bestChoices;
     EXPECT_EQ(combos.size(), static_cast<std::size_t>(c.lastCombo)) << c.bestChoices;
   }

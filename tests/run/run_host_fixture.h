@@ -11,6 +11,7 @@
 #include "run/content_paths.h"
 #include "run/game_controller.h"
 #include "run/run_host.h"
+#include "run/run_state.h"
 #include "run/run_tuning.h"
 #include "run/world.h"
 
@@ -32,11 +33,18 @@ class RunHostRig {
     services_.audio = &audio_;
     services_.db = db_.get();
     services_.tuning = &tuning_;
-    services_.seed = seed;
+    seed_ = seed;
   }
 
-  void StartHost() { host_ = std::make_unique<RunHost>(services_); }
-  void StopHost() { host_.reset(); }
+  // The game's run state goes with its host, as the application object's goes with the game.
+  void StartHost() {
+    state_ = std::make_unique<RunState>(*db_, seed_);
+    host_ = std::make_unique<RunHost>(services_);
+  }
+  void StopHost() {
+    host_.reset();
+    state_.reset();
+  }
 
   RunHost& host() { return *host_; }
   World& world() { return host_->world(); }
@@ -59,7 +67,9 @@ class RunHostRig {
   HeadlessResourceLoader loader_;
   HeadlessAudioSystem audio_;
   HostServices services_;
-  std::unique_ptr<RunHost> host_;
+  std::uint64_t seed_ = 7;
+  std::unique_ptr<RunState> state_;
+  std::unique_ptr<RunHost> host_;  // last: it goes first
 };
 
 }  // namespace marivex::testing_support

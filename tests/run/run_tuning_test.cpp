@@ -33,6 +33,10 @@ TEST(RunTuningTest, TheAuthoredTuningLoadsWithTheRunsValues) {
             tuning.controller.changeInSpeedInterval.size());
   EXPECT_GT(tuning.controller.initialVelocity, 0.0f);
   EXPECT_EQ(tuning.looks.roadMaterial, "Materials/Road");
+  const RenderLook defaults;
+  EXPECT_EQ(tuning.renderLook.horizonColor, defaults.horizonColor);
+  EXPECT_EQ(tuning.renderLook.fogEnd, defaults.fogEnd);
+  EXPECT_EQ(tuning.renderLook.pictureProperties, defaults.pictureProperties);
 }
 
 struct BadTuning {
@@ -87,12 +91,48 @@ INSTANTIATE_TEST_SUITE_P(
         BadTuning{"NegativeSweep",
                   [](json& t) { t["PlayerController"]["changeNumberSeconds"] = -0.5; },
                   "changeNumberSeconds"},
+        BadTuning{"FogEndsBeforeItStarts", [](json& t) { t["RenderLook"]["fogEnd"] = 10; },
+                  "RenderLook.fogEnd"},
+        BadTuning{"NoLightDirection",
+                  [](json& t) {
+                    t["RenderLook"]["towardLight"] = {0, 0, 0};
+                  },
+                  "RenderLook.towardLight"},
         BadTuning{"LookNotAText",
                   [](json& t) {
                     t["Looks"] = {{"ballMesh", 3}};
                   },
                   "ballMesh"}),
     [](const testing::TestParamInfo<BadTuning>& info) { return info.param.name; });
+
+// Every number of the authored file, pushed far beyond anything the run can hold (or 2^33 past
+// 32 bits, which a narrowing read would wrap to a small value), is refused naming its field.
+TEST(RunTuningTest, EveryNumberFarOutOfRangeIsRefusedNamingItsField) {
+  const json authored = AuthoredTuning();
+  int checked = 0;
+  for (const auto& [section, fields] : authored.items()) {
+    for (const auto& [field, value] : fields.items()) {
+      if (!value.is_number() && !value.is_array()) continue;
+      for (const json& huge : {json(99999999999), json(2000000000), json(-2000000000)}) {
+        SCOPED_TRACE(section + "." + field + " = " + huge.dump());
+        json tuning = authored;
+        tuning[section][field] = value.is_array() ? json::array({huge}) : huge;
+        const fs::path file = WriteTuning(tuning.dump(), "huge");
+        try {
+          LoadRunTuning(file);
+          ADD_FAILURE() << "accepted";
+        } catch (const TuningError& error) {
+          const std::string message = error.what();
+          EXPECT_NE(message.find(file.string()), std::string::npos) << message;
+          EXPECT_NE(message.find(section + "." + field), std::string::npos) << message;
+        }
+        fs::remove(file);
+      }
+      ++checked;
+    }
+  }
+  EXPECT_GE(checked, 20);
+}
 
 TEST(RunTuningTest, AFileThatIsNotTuningIsRefused) {
   for (const char* text : {"", "[1, 2]", "{not json"}) {

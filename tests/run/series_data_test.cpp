@@ -11,6 +11,7 @@
 #include "progress/game_db.h"
 #include "run/game_controller.h"
 #include "run/game_random.h"
+#include "run/run_state.h"
 #include "run/series_data.h"
 
 namespace marivex {
@@ -90,16 +91,15 @@ GameDB MakeDb() {
 // run controller configures them, fed one control point at a time.
 class SeriesDataTest : public ::testing::Test {
  protected:
-  SeriesDataTest() : store_(MakeMemoryStore()) { SeedGameRandom(1234); }
+  SeriesDataTest() : store_(MakeMemoryStore()) {}
   ~SeriesDataTest() override {
     controller_.reset();
-    SeriesBeatsData::DestroyInstances();
-    GameController::GameDB = nullptr;
+    state_.reset();
   }
 
   void Begin(bool guide) {
     store_->SetString("IsGuide", guide ? "True" : "False");
-    GameController::GameDB = &db_;
+    state_ = std::make_unique<RunState>(db_, 1234);
     controller_ = std::make_unique<GameController>(*store_, GameControllerTuning{});
     picker_ = SeriesBeatsData::GetInstance();
     series_ = picker_->seriesData;
@@ -135,6 +135,7 @@ class SeriesDataTest : public ::testing::Test {
   GameDB db_ = MakeDb();
   SpecialRowTuning rows_;
   std::unique_ptr<KeyValueStore> store_;
+  std::unique_ptr<RunState> state_;
   std::unique_ptr<GameController> controller_;
   SeriesBeatsData* picker_ = nullptr;
   SeriesData* series_ = nullptr;
@@ -266,13 +267,13 @@ TEST_F(SeriesDataTest, SingleRowsPlayTheSixthRowOfTheDrawnSeries) {
 TEST_F(SeriesDataTest, ABonusSequenceIsASpeedRowThenTwoBonusSeries) {
   Begin(false);
   FeedRows(200);
-  SeriesData::rewardSeriesNum = 1;
+  SeriesData::Reward().rewardSeriesNum = 1;
   const std::vector<Row> rows = FeedRows(200);
   ASSERT_GE(rows.size(), 7u);
   EXPECT_EQ(rows[0].cells, (ObstacleRow{"-1", "9", "-1"}));
   EXPECT_EQ(rows[0].sid, -1);
   EXPECT_TRUE(rows[0].isReward);
-  EXPECT_EQ(SeriesData::rewardSeriesNum, 0);
+  EXPECT_EQ(SeriesData::Reward().rewardSeriesNum, 0);
   // Two bonus series of two rows each, all flagged, then the normal choice clears the flag.
   for (std::size_t i = 1; i <= 4; ++i) {
     EXPECT_TRUE(rows[i].isReward) << i;
@@ -284,8 +285,8 @@ TEST_F(SeriesDataTest, ABonusSequenceIsASpeedRowThenTwoBonusSeries) {
   }
   EXPECT_FLOAT_EQ(rows[1].distance, rows[0].distance + 4 * kStep);  // reawrdSpeedCPNum
   EXPECT_FALSE(rows[5].isReward);
-  EXPECT_FALSE(SeriesData::isReward);
-  EXPECT_EQ(SeriesData::rewardStatus, 3);
+  EXPECT_FALSE(SeriesData::Reward().isReward);
+  EXPECT_EQ(SeriesData::Reward().rewardStatus, 3);
 }
 
 TEST_F(SeriesDataTest, ABonusDueDuringASeriesAbandonsItAtTheNextRow) {
@@ -293,7 +294,7 @@ TEST_F(SeriesDataTest, ABonusDueDuringASeriesAbandonsItAtTheNextRow) {
   const std::vector<Row> before = FeedRows(40);  // series 1, row 1 at 800
   ASSERT_EQ(before.size(), 1u);
   ASSERT_EQ(before[0].sid, 1);
-  SeriesData::rewardSeriesNum = 1;
+  SeriesData::Reward().rewardSeriesNum = 1;
   const std::vector<Row> rows = FeedRows(10);
   ASSERT_FALSE(rows.empty());
   EXPECT_EQ(rows[0].sid, -1);
@@ -304,17 +305,17 @@ TEST_F(SeriesDataTest, ABonusDueDuringASeriesAbandonsItAtTheNextRow) {
 TEST_F(SeriesDataTest, ResetPreparesAFreshRun) {
   Begin(false);
   FeedRows(500);
-  SeriesData::rewardSeriesNum = 2;
-  SeriesData::rewardStatus = 1;
-  SeriesData::isReward = true;
+  SeriesData::Reward().rewardSeriesNum = 2;
+  SeriesData::Reward().rewardStatus = 1;
+  SeriesData::Reward().isReward = true;
   SeriesData::Reset();
   EXPECT_EQ(series_->seriesId, -1);
   EXPECT_FLOAT_EQ(series_->nextDistance, 100.0f);
   EXPECT_FLOAT_EQ(series_->distance, 0.0f);
   EXPECT_EQ(series_->curSeries, nullptr);
-  EXPECT_EQ(SeriesData::rewardStatus, 3);
-  EXPECT_EQ(SeriesData::rewardSeriesNum, 0);
-  EXPECT_FALSE(SeriesData::isReward);
+  EXPECT_EQ(SeriesData::Reward().rewardStatus, 3);
+  EXPECT_EQ(SeriesData::Reward().rewardSeriesNum, 0);
+  EXPECT_FALSE(SeriesData::Reward().isReward);
   EXPECT_FLOAT_EQ(series_->lastChangeObstacleDic, 0.0f);
   EXPECT_FLOAT_EQ(series_->lastSpeedObstacleDic, 0.0f);
   // The next run starts over at its first row with series 1.

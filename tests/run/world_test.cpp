@@ -49,6 +49,23 @@ TEST_F(WorldTest, PlacedObstaclesShowTheirNumbersAndTheBallShowsItsOwn) {
   EXPECT_EQ(plate.ShownTexture("_MainTex"), ObstacleNum::textures()[ball.num]);
 }
 
+// Every world hands its ball to the progress store, which keeps the best of each run.
+TEST_F(WorldTest, TheStoreListensToTheBallOfEachWorld) {
+  rig.world().player().UpdateScoreEvent.Invoke(55);
+  EXPECT_EQ(rig.host().progress().bestScore, 55);
+  rig.host().RequestReload();
+  rig.Frames(1);
+  rig.world().player().UpdateScoreEvent.Invoke(66);
+  EXPECT_EQ(rig.host().progress().bestScore, 66);
+  EXPECT_EQ(rig.store().GetInt("BestScore", -1), 66);
+}
+
+// The road draws with the tuning's road material, the one the store puts the road's picture on.
+TEST_F(WorldTest, TheRoadDrawsWithTheMaterialThatCarriesTheStoresRoadPicture) {
+  EXPECT_EQ(rig.world().track().RoadMaterial, rig.host().progress().roadMaterial);
+  EXPECT_EQ(rig.host().progress().roadMaterial->name(), rig.tuning().looks.roadMaterial);
+}
+
 // Behind the first section a straight lead-in of the road's look fills the start screen's view:
 // it ends where the section starts, its texture running on into the section's.
 TEST_F(WorldTest, ALeadInEndsWhereTheRoadBeginsWithItsTextureRunningOn) {

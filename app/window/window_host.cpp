@@ -1,0 +1,232 @@
+#include "app/window_host.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/bench_timing.h"
+#include "app/headless_host.h"
+#include "app/my_game.h"
+#include "app/script_bridge.h"
+#include "app/stand_in_session.h"
+#include "app/window/render_look.h"
+#include "app/window/stand_in_overlay.h"
+#include "platform/core/log.h"
+#include "platform/device/device.h"
+#include "platform/gfx/picture.h"
+#include "platform/sdl/gl_render_backend.h"
+#include "platform/sdl/gl_text_renderer.h"
+#include "platform/sdl/screenshot.h"
+#include "platform/sdl/sdl_audio_system.h"
+#include "platform/sdl/sdl_events.h"
+#include "platform/sdl/sdl_window.h"
+
+namespace marivex {
+namespace {
+
+// False (and the reason logged) when the picture could not be written.
+bool SaveScreenshot(const std::filesystem::path& file, glm::ivec2 drawable) {
+  std::string error;
+  if (!marivex::WritePng(file, marivex::ReadFramebuffer(drawable.x, drawable.y), error)) {
+    marivex::log::Error(error);
+    return false;
+  }
+  marivex::log::Info("Screenshot: " + file.string());
+  return true;
+}
+
+// Everything the window needs beside the game, opened in the order that gets a picture up
+// soonest.
+struct WindowPlatform {
+  std::unique_ptr<marivex::SdlWindow> window;
+  std::unique_ptr<marivex::GlRenderBackend> backend;
+};
+
+std::optional<WindowPlatform> OpenWindow(const MarivexOptions& options) {
+  WindowPlatform platform;
+  std::string error;
+  marivex::WindowOptions windowOptions;
+  windowOptions.fullscreen = options.fullscreen;
+  windowOptions.vsync = options.benchFrames == 0;  // the benchmark measures work, not the display
+  platform.window = marivex::SdlWindow::Open(windowOptions, error);
+  if (platform.window) platform.backend = marivex::GlRenderBackend::Create(error);
+  if (!platform.window || !platform.backend) {
+    std::cerr << "marivex: " << error << "\n";
+    return std::nullopt;
+  }
+  return platform;
+}
+
+// Frames that only clear the screen and show it, timed the same way as the game's frames.
+void TimeClearFrames(WindowPlatform& platform, int count, marivex::FrameTimes& times) {
+  for (int i = 0; i < count; ++i) {
+    const BenchClock::time_point start = BenchClock::now();
+    platform.backend->ClearOnly();
+    platform.window->Present();
+    platform.backend->WaitUntilDrawn();
+    times.Add(MillisecondsSince(start));
+  }
+}
+
+class WindowLoop {
+ public:
+  WindowLoop(const MarivexOptions& options, WindowPlatform& platform, Session& session,
+             marivex::SdlAudioSystem& audio)
+      : options_(options),
+        platform_(platform),
+        session_(session),
+        audio_(audio),
+        feed_(session.host().input()),
+        pump_(platform.window->handle(), feed_),
+        bridge_(feed_) {}
+
+  int Run(std::optional<marivex::ScriptRunner> script) {
+    script_ = std::move(script);
+    const int frameLimit = options_.benchFrames > 0 ? options_.benchFrames : options_.frames;
+    BenchClock::time_point last = BenchClock::now();
+    for (int frame = 0; !quit_ && (frameLimit == 0 || frame < frameLimit); ++frame) {
+      const BenchClock::time_point start = BenchClock::now();
+      const float wall = std::chrono::duration<float>(start - last).count();
+      last = start;
+      const float seconds = options_.fixedDt > 0 ? options_.fixedDt : (frame == 0 ? 0.0f : wall);
+      OneFrame(seconds);
+      if (frame == 0) {
+        bench_.firstFrameMs = MillisecondsSinceProcessStart();
+        // The picture is up; the wait for a sound device no longer holds it back.
+        audio_.Open();
+        last = BenchClock::now();
+      }
+      if (frame > 0) bench_.frames.Add(MillisecondsSince(start));
+      ++bench_.rendered;
+      if (options_.benchFrames > 0 && (frame + 1) % kBenchBlockFrames == 0 &&
+          frame + 1 < frameLimit) {
+        TimeClearFrames(platform_, ClearFramesPerBlock(), bench_.clearFrames);
+        last = BenchClock::now();  // the game does not see the time the clear frames took
+      }
+    }
+    if (!options_.screenshot.empty()) Save(options_.screenshot);
+    if (options_.benchFrames > 0) {
+      TimeClearFrames(platform_, ClearFramesWanted() - static_cast<int>(bench_.clearFrames.count()),
+                      bench_.clearFrames);
+      PrintBench(bench_);
+    }
+    // A picture that was asked for and not written is a failed run, not a quiet success.
+    return screenshotFailed_ ? kExitUsage : 0;
+  }
+
+ private:
+  // Clear-only frames are timed in short runs between blocks of the game's frames, so that both
+  // are measured under the same load of the machine.
+  static constexpr int kBenchBlockFrames = 100;
+  int ClearFramesWanted() const { return std::max(60, options_.benchFrames / 4); }
+  int ClearFramesPerBlock() const {
+    const int blocks = std::max(1, (options_.benchFrames - 1) / kBenchBlockFrames);
+    return (ClearFramesWanted() + blocks - 1) / blocks;
+  }
+
+  void OneFrame(float seconds) {
+    pump_.Poll(events_);
+    quit_ = quit_ || events_.quit;
+    if (script_) {
+      script_->Step(seconds, bridge_);
+      quit_ = quit_ || bridge_.quit;
+    }
+    if (options_.benchFrames > 0) session_.Autoplay();
+    session_.Frame(seconds);
+    Render();
+    HandleKeys(events_.keys);
+    HandleKeys(bridge_.keys);
+    for (const std::string& path : bridge_.screenshots) Save(path);
+    bridge_.keys.clear();
+    bridge_.screenshots.clear();
+    platform_.window->Present();
+    // The software renderer draws on its own threads: a benchmark frame ends when they are done.
+    if (options_.benchFrames > 0) platform_.backend->WaitUntilDrawn();
+  }
+
+  void Render() {
+    marivex::GlRenderBackend& backend = *platform_.backend;
+    backend.SetViewport(platform_.window->drawableSize(), platform_.window->size());
+    DrawOverlay(backend.text(), session_, platform_.window->size());
+    DrawRunScenes(backend, session_.host());
+    bench_.maxDrawCalls = std::max(bench_.maxDrawCalls, backend.lastFrame().drawCalls);
+    bench_.maxTriangles = std::max(bench_.maxTriangles, backend.lastFrame().triangles);
+  }
+
+  void Save(const std::filesystem::path& file) {
+    if (!SaveScreenshot(file, platform_.window->drawableSize())) screenshotFailed_ = true;
+  }
+
+  void HandleKeys(const std::vector<marivex::HostKey>& keys) {
+    for (const marivex::HostKey key : keys) {
+      switch (key) {
+        case marivex::HostKey::ToggleFullscreen:
+          platform_.window->ToggleFullscreen();
+          break;
+        case marivex::HostKey::Screenshot:
+          Save(marivex::NewScreenshotPath(marivex::device::DataFolder()));
+          break;
+        case marivex::HostKey::Escape:
+          quit_ = true;
+          break;
+      }
+    }
+  }
+
+  const MarivexOptions& options_;
+  WindowPlatform& platform_;
+  Session& session_;
+  marivex::SdlAudioSystem& audio_;
+  marivex::PointerFeed feed_;
+  marivex::SdlEventPump pump_;
+  ScriptBridge bridge_;
+  std::optional<marivex::ScriptRunner> script_;
+  marivex::HostEvents events_;
+  BenchFigures bench_;
+  bool quit_ = false;
+  bool screenshotFailed_ = false;
+};
+
+// The game beside its window: the application object, the sound's state and the session. All
+// of it is made on a loading thread; the sound device itself opens later, on the window's thread.
+struct LoadedGame {
+  LoadedGame(GameContent content, std::uint64_t seed)
+      : game(std::move(content), std::make_unique<FallbackResourceLoader>(ContentRoots()), seed),
+        session(game, audio, seed) {}
+  MyGame game;
+  marivex::SdlAudioSystem audio{marivex::SdlAudioSystem::Opening::Later};
+  Session session;
+};
+
+std::unique_ptr<LoadedGame> LoadGame(const MarivexOptions& options) {
+  std::optional<GameContent> content = LoadContent(ContentOptionsOf(options), "marivex");
+  if (!content) return nullptr;
+  return std::make_unique<LoadedGame>(std::move(*content), options.seed);
+}
+
+}  // namespace
+
+int RunWindow(const MarivexOptions& options) {
+  int status = 0;
+  std::optional<marivex::ScriptRunner> script = LoadScript(options.script, status);
+  if (status != 0) return status;
+  // The game loads while the window and its context open; both take a good part of the time to
+  // the first frame.
+  std::future<std::unique_ptr<LoadedGame>> loading =
+      std::async(std::launch::async, LoadGame, std::cref(options));
+  std::optional<WindowPlatform> platform = OpenWindow(options);
+  std::unique_ptr<LoadedGame> game = loading.get();
+  if (!platform) return kExitNoWindow;
+  if (!game) return kExitUsage;
+  ApplyRenderLook(game->game.tuning().renderLook, platform->backend->settings());
+  WindowLoop loop(options, *platform, game->session, game->audio);
+  return loop.Run(std::move(script));
+}
+
+}  // namespace marivex
