@@ -42,6 +42,12 @@ std::size_t DecodeOne(std::string_view text, std::size_t at, char32_t& codePoint
 
 std::u32string DecodeUtf8(std::string_view text) {
   std::u32string decoded;
+  DecodeUtf8Into(text, decoded);
+  return decoded;
+}
+
+void DecodeUtf8Into(std::string_view text, std::u32string& decoded) {
+  decoded.clear();
   decoded.reserve(text.size());
   std::size_t at = 0;
   while (at < text.size()) {
@@ -55,7 +61,34 @@ std::u32string DecodeUtf8(std::string_view text) {
     decoded.push_back(codePoint);
     at += length;
   }
-  return decoded;
+}
+
+void AppendUtf8(char32_t codePoint, std::string& out) {
+  if (codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+    codePoint = kReplacementCharacter;
+  if (codePoint < 0x80) {
+    out.push_back(static_cast<char>(codePoint));
+  } else if (codePoint < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (codePoint >> 6)));
+    out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+  } else if (codePoint < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (codePoint >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (codePoint >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+  }
+}
+
+std::size_t Utf8PreviousBoundary(std::string_view text, std::size_t at) {
+  if (at > text.size()) at = text.size();
+  if (at == 0) return 0;
+  std::size_t start = at - 1;
+  while (start > 0 && IsContinuation(static_cast<unsigned char>(text[start]))) --start;
+  return start;
 }
 
 }  // namespace marivex
