@@ -13,7 +13,7 @@ namespace marivex::net {
 std::string CompactText(const Json& json);
 
 // Parses JSON text; throws nlohmann's parse error on text that is not JSON (invalid UTF-8
-// included).
+// included), and RecordError on arrays and objects nested more than 64 deep.
 Json ParseText(std::string_view text);
 
 // Records to and from JSON text by field name.

@@ -37,6 +37,9 @@ HttpFront::HttpFront(GameService& service, bool logRequests, int workerThreads)
     impl.listenSocket = socket;
   });
   impl.server.set_payload_max_length(service.Limits().bodyBytes);
+  // The reply's headers and body go out in separate writes; with Nagle's algorithm the body
+  // waits for the client's delayed ACK, 40 ms on Linux, on every keep-alive request.
+  impl.server.set_tcp_nodelay(true);
   impl.server.Post(R"(/(.+))", [&impl](const httplib::Request& request,
                                        httplib::Response& response) {
     const auto start = std::chrono::steady_clock::now();

@@ -320,8 +320,15 @@ class SqlitePlayerStore final : public PlayerStore, private RankSource {
   // Once the journal has grown, a connection and a thread of their own fold it into the
   // database, so that no player's call waits for a checkpoint's writes and its sync. The journal
   // still holds every commit until then, so nothing acknowledged is lost to a kill.
-  static int JournalGrew(void* self, sqlite3*, const char*, int frames) {
+  static int JournalGrew(void* self, sqlite3* db, const char*, int frames) {
     auto* store = static_cast<SqlitePlayerStore*>(self);
+    if (frames >= kLongestJournal) {
+      // The thread copies while writes go on, so under a steady stream of them it never reaches
+      // the journal's end, and only a copy that does lets the next write start it afresh: without
+      // this the journal grew by a gigabyte a minute. The thread has copied most of it; this call
+      // copies the rest.
+      sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
     if (frames >= kCheckpointFrames) {
       {
         std::lock_guard lock(store->checkpointMutex_);
@@ -346,6 +353,7 @@ class SqlitePlayerStore final : public PlayerStore, private RankSource {
   }
 
   static constexpr int kCheckpointFrames = 1000;  // journal pages that call for a checkpoint
+  static constexpr int kLongestJournal = 10 * kCheckpointFrames;  // pages a call copies beyond
 
   sqlite3* db_;
   sqlite3* checkpointDb_;

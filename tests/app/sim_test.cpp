@@ -60,6 +60,7 @@ class SimTest : public testing::Test {
       json parsed = json::parse(line);
       parsed.erase("wall_seconds");
       parsed.erase("speedup");
+      parsed.erase("game_speedup");
       lines.push_back(parsed);
     }
     return lines;
@@ -216,6 +217,46 @@ TEST_F(SimTest, ARunThatOutlivesTheLimitEndsAsATimeout) {
   EXPECT_EQ(lines[0]["end"], "timeout");
   EXPECT_GE(lines[0]["sim_seconds"].get<double>(), 2.0);
   EXPECT_LT(lines[0]["sim_seconds"].get<double>(), 2.1);
+}
+
+}  // namespace
+
+namespace {
+
+// The screens' figures of each run: revives by watched videos, the interstitial after each
+// restart as the operator's Resurrection says (here from a local file), and no revive at all
+// when the network serves nothing.
+TEST_F(SimTest, RevivesAndInterstitialsFollowTheAdvertisementsAndTheRemoteParameters) {
+  const fs::path config = folder_ / "remote.json";
+  std::ofstream(config) << R"({"Resurrection": 2})";
+  const Outcome served = Run("--seed 7 --runs 4 --json --config-url file://" + config.string() +
+                             " --data-dir " + DataDir("served"));
+  ASSERT_EQ(served.status, 0) << served.out;
+  std::vector<json> lines = Lines(served.out);
+  ASSERT_EQ(lines.size(), 5u);
+  for (int i = 0; i < 4; ++i) {
+    const json& run = lines[static_cast<std::size_t>(i)];
+    EXPECT_EQ(run["interstitials"], (i + 1) % 2 == 0 ? 1 : 0) << "run " << i + 1;
+    EXPECT_EQ(run["coins_paid"], run["coins"]);
+    if (!run["tutorial"].get<bool>()) {
+      EXPECT_EQ(run["revives"], 2) << "run " << i + 1;
+      EXPECT_EQ(run["ads_watched"], 2);
+    }
+  }
+  const Outcome off = Run("--seed 7 --runs 2 --json --ads off --data-dir " + DataDir("off"));
+  ASSERT_EQ(off.status, 0) << off.out;
+  lines = Lines(off.out);
+  ASSERT_EQ(lines.size(), 3u);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(lines[static_cast<std::size_t>(i)]["revives"], 0);
+    EXPECT_EQ(lines[static_cast<std::size_t>(i)]["interstitials"], 0);
+    EXPECT_EQ(lines[static_cast<std::size_t>(i)]["deaths"], 1);
+  }
+  std::ifstream analytics(fs::path(DataDir("served")) / "analytics.jsonl");
+  std::string text((std::istreambuf_iterator<char>(analytics)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("\"event\":\"ShowAD\",\"param\":\"Type\",\"value\":\"Revive\""),
+            std::string::npos);
+  EXPECT_NE(text.find("\"event\":\"ReStart\""), std::string::npos);
 }
 
 }  // namespace

@@ -205,7 +205,9 @@ TEST(MessagerWire, SendsTheEnvelopeExactlyAndWithoutTheIndicator) {
   client.messager.millisecondNow = [] { return std::int64_t{123}; };
   int indicatorChanges = 0;
   client.loading.onLoadingShown.Add([&](bool) { ++indicatorChanges; });
+  // One at a time: two transfers in flight may reach the server in either order.
   client.messager.RankList(1, false, nullptr, nullptr);
+  ASSERT_TRUE(client.Settle());
   client.messager.FriendList(nullptr, nullptr);
   ASSERT_TRUE(client.Settle());
   ASSERT_EQ(server.bodies.size(), 2u);

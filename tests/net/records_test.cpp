@@ -169,6 +169,20 @@ TEST(ReplyEnvelope, RefusesWhatIsNotAnEnvelope) {
   for (const char* text : cases) EXPECT_FALSE(Resp::Parse(text)) << text;
 }
 
+TEST(ReplyEnvelope, RefusesNestingDeeperThanAnyRecordButReadsBracketsInStrings) {
+  auto nested = [](int depth) {
+    return R"({"code":0,"time":5,"data":{"x":)" + std::string(depth, '[') +
+           std::string(depth, ']') + "}}";
+  };
+  EXPECT_TRUE(Resp::Parse(nested(62)));
+  EXPECT_FALSE(Resp::Parse(nested(63)));
+  EXPECT_FALSE(Resp::Parse(nested(1'000'000)));
+  const std::string brackets(200, '[');
+  const auto text = Resp::Parse(R"({"code":0,"data":{"s":")" + brackets + R"(\"["}})");
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->data->at("s"), brackets + "\"[");
+}
+
 TEST(ReplyEnvelope, WritesCodeDescTimeDataInOrder) {
   Resp resp;
   resp.code = 0;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <thread>
 
 #include "net/envelope.h"
 #include "net/signature.h"
@@ -205,6 +207,9 @@ TEST_P(GameServiceTest, BadBodiesAreRefusedWithACodeAndTheServiceGoesOn) {
     std::int32_t code;
   };
   const std::string longName(17, 'n');
+  // Brackets nested far deeper than any record, within the size limit: refused, not a crash.
+  const std::string deep = R"({"ver":"1.0.5_en","uid":0,"time":7,"sign":"","data":{"x":)" +
+                           std::string(30000, '[') + std::string(30000, ']') + "}}";
   const Case cases[] = {
       {"rank/rankList", "", kMalformed},
       {"rank/rankList", "{\"ver\":\"1.0.5_en\",\"uid\":0,\"time\":7,\"sign\":\"\",\"data\":{\"rank",
@@ -230,6 +235,7 @@ TEST_P(GameServiceTest, BadBodiesAreRefusedWithACodeAndTheServiceGoesOn) {
       {"mail/getAttachment", Body(net::Req_MailRead{3}), kNotServed},
       {"no/such", Body(net::Req{}), kNotServed},
       {"rank/rankList", std::string(service_->Limits().bodyBytes + 1, ' '), kTooLarge},
+      {"rank/rankList", deep, kMalformed},
   };
   for (const Case& c : cases) {
     const net::Resp resp = Call(c.path, c.body);
@@ -294,6 +300,37 @@ INSTANTIATE_TEST_SUITE_P(Stores, GameServiceTest,
                          [](const auto& info) {
                            return info.param == Backend::Sqlite ? "Sqlite" : "Postgres";
                          });
+
+}  // namespace
+}  // namespace marivex::service
+
+namespace marivex::service {
+namespace {
+
+// Writes back to back leave the journal's copier no pause to reach its end in; the journal must
+// still start afresh now and then instead of growing with every write (it grew to 700 MB here).
+TEST(SqliteStore, KeepsItsJournalBoundedUnderASteadyStreamOfWrites) {
+  test::TempFolder folder{"marivex-journal"};
+  std::uintmax_t longest = 0;
+  {
+    auto store = OpenSqlitePlayerStore(folder.path());
+    std::mt19937 random(3);
+    std::vector<std::pair<std::string, std::int32_t>> players;
+    for (int i = 0; i < 200; ++i) players.emplace_back("p" + std::to_string(i), 5);
+    store->Import(players);
+    for (int i = 0; i < 30000; ++i) {
+      // Ever higher scores, so that every upload moves a player in the tree.
+      ASSERT_TRUE(store->UploadBest(1 + static_cast<std::int64_t>(random() % 200),
+                                    i * 100 + static_cast<std::int32_t>(random() % 100)));
+      if (i % 500 == 0) {
+        std::error_code error;
+        longest =
+            std::max(longest, std::filesystem::file_size(folder.path() / "service.db-wal", error));
+      }
+    }
+  }
+  EXPECT_LT(longest, std::uintmax_t{300} << 20);
+}
 
 }  // namespace
 }  // namespace marivex::service

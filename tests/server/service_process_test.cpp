@@ -2,8 +2,11 @@
 #include <httplib.h>
 #include <sys/stat.h>
 
+#include <barrier>
 #include <filesystem>
 #include <fstream>
+#include <thread>
+#include <vector>
 
 #include "net/envelope.h"
 #include "server/game_service.h"
@@ -70,6 +73,30 @@ TEST(ServiceProcess, RefusesBadBodiesAndKeepsServing) {
   const std::string log = service.RemainingOutput();
   EXPECT_NE(log.find("POST /rank/rankList uid=0 code=1002"), std::string::npos) << log;
   EXPECT_NE(log.find("stopped"), std::string::npos) << log;
+}
+
+// A crowd arriving at once is queued by the kernel and served, not dropped at the door.
+TEST(ServiceProcess, AnswersAHundredClientsConnectingAtOnce) {
+  test::TempFolder data;
+  ServiceProcess service({"--data", data.path().string(), "--quiet"});
+  ASSERT_GT(service.Port(), 0);
+  constexpr int kClients = 100;
+  std::barrier start(kClients);
+  std::vector<int> codes(kClients, -1);
+  std::vector<std::thread> clients;
+  for (int i = 0; i < kClients; ++i) {
+    clients.emplace_back([&, i] {
+      httplib::Client client("127.0.0.1", service.Port());
+      const std::string body =
+          Body(net::Req_RoleRegistry{"crowd-" + std::to_string(i), "Ann", "0"});
+      start.arrive_and_wait();
+      const auto result = client.Post("/role/registry", body, "application/octet-stream");
+      const auto resp = result ? net::Resp::Parse(result->body) : std::nullopt;
+      codes[i] = resp ? resp->code : -1;
+    });
+  }
+  for (std::thread& client : clients) client.join();
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), kOk), kClients);
 }
 
 TEST(ServiceProcess, MakesAnOwnerOnlyKeyAndKeepsItAcrossStarts) {

@@ -132,10 +132,12 @@ TEST_F(GameProcess, AScriptedRunDrawsTheRoadAndTheObstacles) {
 // The frames of a window run during a number change against the same run with no sweep
 // (content whose sweep lasts 0 s): the same pictures before and after, a bright band on the ball
 // while it lasts. The autopilot plays (the benchmark's run); headless play of the same seed is
-// the same game, so it tells when the first change comes.
+// the same game, so the store's count of number changes after N headless frames tells when the
+// first one comes.
 TEST_F(GameProcess, ANumberChangeSweepsABandAcrossTheBall) {
   constexpr double kFrame = 1.0 / 30.0;
-  const std::string play = "--seed 7 --fixed-dt 0.0333333 ";
+  const std::string play = "--seed 3 --fixed-dt 0.0333333 ";
+  const Display display = HaveXvfb() ? Display::Xvfb : Display::Offscreen;
   const auto changes = [&](int frames) {
     fs::remove_all(folder_ / "data");
     EXPECT_EQ(Run("--headless " + play + "--frames " + std::to_string(frames)).status, 0);
@@ -143,7 +145,7 @@ TEST_F(GameProcess, ANumberChangeSweepsABandAcrossTheBall) {
   };
   int before = 0, by = 1800;  // frames: no change yet after `before`, one by `by`
   ASSERT_GT(changes(by), 0) << "the autopilot takes no number change in a minute of this run";
-  while (by - before > 1) {
+  while (by - before > 2) {
     const int middle = (before + by) / 2;
     (changes(middle) > 0 ? by : before) = middle;
   }
@@ -166,7 +168,6 @@ TEST_F(GameProcess, ANumberChangeSweepsABandAcrossTheBall) {
     tuning["PlayerController"]["changeNumberSeconds"] = 0;
     std::ofstream(unswept / "scenes" / "main.json") << tuning.dump();
   }
-  const Display display = HaveXvfb() ? Display::Xvfb : Display::Offscreen;
   const std::string window =
       play + "--bench-frames " + std::to_string(shots[3] + 30) + " --script " + file.string();
   std::vector<Png> swept, plain;

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include "platform/storage/key_value_store.h"
+#include "progress/str_data.h"
+#include "run/autopilot.h"
+#include "run/obstacle_controller.h"
+#include "run/world.h"
+#include "screens_rig.h"
+#include "ui/screens/panel_game.h"
+
+namespace marivex {
+namespace {
+
+using testing_screens::ScreensRig;
+
+class ScreensTutorial : public testing::Test {
+ protected:
+  ScreensTutorial()
+      : rig(/*tutorialDone=*/false), pilot(rig.host(), Autopilot::Policy::Best, 0.0f, 3) {}
+
+  PanelGame& game() { return rig.Screen<PanelGame>(UIConst::PANEL_GAME); }
+  ui::UiObject& guideLayer() { return *game().panel_Guide; }
+  // Plays with the autopilot until the tutorial layer shows, at most `seconds`.
+  bool PlayUntilStop(float seconds) {
+    for (float t = 0; t < seconds; t += ScreensRig::kFrame) {
+      if (guideLayer().activeSelf()) {
+        LiftFinger();
+        return true;
+      }
+      if (!rig.world().controller().isPause) pilot.Steer();
+      rig.host().Frame(ScreensRig::kFrame);
+    }
+    return guideLayer().activeSelf();
+  }
+  // The steering finger leaves the screen, as a player's does before tapping.
+  void LiftFinger() {
+    PointerInput& pointer = rig.host().input();
+    if (!pointer.held) return;
+    pointer.held = false;
+    pointer.released = true;
+    rig.host().Frame(ScreensRig::kFrame);
+  }
+  int Active(const char* name) {
+    int count = 0;
+    for (const char* lane : {"Panel_LeftObstacle", "Panel_MiddleObstacle", "Panel_RightObstacle"}) {
+      count += guideLayer().Find(std::string(lane) + "/" + name)->activeSelf() ? 1 : 0;
+    }
+    return count;
+  }
+  std::string Text(const char* path) { return guideLayer().Find(path)->Get<ui::Text>()->text(); }
+
+  ScreensRig rig;
+  Autopilot pilot;
+};
+
+TEST_F(ScreensTutorial, TwoStopsThenTheLastPageFinishTheTutorial) {
+  rig.Start();
+  ASSERT_TRUE(rig.Until([&] { return rig.Current(UIConst::PANEL_GAME); }, 2.0f));
+  rig.Tap(game().startButton->object());
+
+  ASSERT_TRUE(PlayUntilStop(30.0f));
+  EXPECT_TRUE(rig.world().controller().isPause);
+  EXPECT_EQ(Text("Text_Tip"), StrData::GetStr(STR::GUIDETIP1));
+  EXPECT_EQ(Active("Image_RightTip") + Active("Image_WrongTip"), 3);
+  EXPECT_EQ(rig.world().obstacles().pausePassCPNum, 24);
+  // A tap within half a second of the stop is not taken.
+  rig.Tap(guideLayer());
+  EXPECT_TRUE(guideLayer().activeSelf());
+  rig.Seconds(0.5f);
+  rig.Tap(guideLayer());
+  EXPECT_FALSE(guideLayer().activeSelf());
+  EXPECT_FALSE(rig.world().controller().isPause);
+
+  ASSERT_TRUE(PlayUntilStop(60.0f));
+  EXPECT_EQ(Text("Text_Tip"), StrData::GetStr(STR::GUIDETIP2));
+  EXPECT_EQ(Active("Image_RightTip") + Active("Image_WrongTip"), 0);
+  EXPECT_EQ(Text("Panel_MiddleObstacle/Text_Score").rfind('+', 0), 0u);
+  rig.Seconds(0.6f);
+  rig.Tap(guideLayer());  // the last page
+  EXPECT_TRUE(guideLayer().activeSelf());
+  EXPECT_EQ(Text("Text_Tip"), StrData::GetStr(STR::GUIDETIP3));
+  EXPECT_EQ(Text("Text_Tip2"), StrData::GetStr(STR::GUIDETIP4));
+  EXPECT_EQ(rig.store().GetString("IsGuide", ""), "False");
+  EXPECT_EQ(rig.world().controller().isGuide, "False");
+  rig.Seconds(0.6f);
+  rig.Tap(guideLayer());
+  EXPECT_FALSE(guideLayer().activeSelf());
+  EXPECT_FALSE(rig.world().controller().isPause);
+  EXPECT_EQ(game().guide().guideStatus(), 3);
+  EXPECT_EQ(game().guide().pausePassCPNum(), 0);
+}
+
+}  // namespace
+}  // namespace marivex

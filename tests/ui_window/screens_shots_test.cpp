@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <string>
+
+#include "../ui/screens_rig.h"
+#include "platform/device/device.h"
+#include "platform/sdl/gl_ui_pass.h"
+#include "platform/sdl/screenshot.h"
+#include "platform/sdl/sdl_window.h"
+#include "platform/ui/sprite_atlas.h"
+#include "progress/game_info_controller.h"
+#include "run/autopilot.h"
+#include "run/obstacle_controller.h"
+#include "run/world.h"
+#include "ui/screens/panel_game.h"
+#include "ui/screens/panel_game_over.h"
+
+namespace marivex {
+namespace {
+
+using testing_screens::ScreensRig;
+
+// Pictures of every screen state, drawn by the window's UI pass offscreen over the sky colour
+// of the run scene, in English and Chinese. They land in $MARIVEX_SHOTS (docs/screens when
+// refreshing the documentation) or the test's temporary folder.
+class ScreensShots : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    std::string error;
+    window_ =
+        SdlWindow::Open(WindowOptions{"marivex screens", 540, 960, false, false}, error).release();
+    ASSERT_NE(window_, nullptr) << error;
+    pass_ = new GlUiPass();
+    ASSERT_TRUE(pass_->Init(error)) << error;
+    atlas_ = new ui::SpriteAtlas();
+    ASSERT_TRUE(atlas_->Load(testing_screens::AtlasFolder(), true, error)) << error;
+    pass_->SetAtlas(*atlas_);
+  }
+  static void TearDownTestSuite() {
+    delete pass_;
+    delete atlas_;
+    delete window_;
+    device::Configure({});
+  }
+
+  static std::filesystem::path Folder() {
+    const char* chosen = std::getenv("MARIVEX_SHOTS");
+    return chosen ? std::filesystem::path(chosen) : std::filesystem::path(testing::TempDir());
+  }
+
+  // Draws the rig's UI and writes it as <name>_<language>.png.
+  void Shot(ScreensRig& rig, const std::string& name, const char* language) {
+    rig.ui().Update(rig.host().loop().clock(), PointerInput{});
+    const ui::UiDrawList& list = rig.ui().BuildDrawList();
+    const glm::ivec2 size = window_->drawableSize();
+    glViewport(0, 0, size.x, size.y);
+    glClearColor(0xFC / 255.0f, 0xDB / 255.0f, 0xBD / 255.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const GlUiPass::DrawResult result = pass_->Draw(list, rig.ui().fonts(), size);
+    EXPECT_GE(result.drawCalls, 1);
+    EXPECT_LE(result.drawCalls, 4) << name;
+    const Picture picture = ReadFramebuffer(size.x, size.y);
+    std::filesystem::create_directories(Folder());
+    const std::filesystem::path file = Folder() / (name + "_" + language + ".png");
+    std::string error;
+    ASSERT_TRUE(WritePng(file, picture, error)) << error;
+    std::cout << "screen picture: " << file.string() << " (" << result.drawCalls
+              << " draw calls)\n";
+  }
+
+  // From the home face into a run with `score` points, plus-number lines rising.
+  static void PlayFirstRun(ScreensRig& rig, int32_t score, float beforeStart) {
+    ASSERT_TRUE(rig.Until([&] { return rig.Current(UIConst::PANEL_GAME); }, 2.0f));
+    rig.Seconds(beforeStart);
+    auto& game = rig.Screen<PanelGame>(UIConst::PANEL_GAME);
+    rig.Tap(game.startButton->object());
+    rig.world().player().AddScore(score);
+    game.GetScore(4, 3);
+    rig.Frames(20);
+  }
+
+  static SdlWindow* window_;
+  static GlUiPass* pass_;
+  static ui::SpriteAtlas* atlas_;
+};
+
+SdlWindow* ScreensShots::window_ = nullptr;
+GlUiPass* ScreensShots::pass_ = nullptr;
+ui::SpriteAtlas* ScreensShots::atlas_ = nullptr;
+
+TEST_F(ScreensShots, EveryScreenAndState) {
+  for (const char* language : {"en", "zh_CN"}) {
+    device::Configure(device::DeviceSettings{language, {}});
+    ScreensRig rig(/*tutorialDone=*/false);
+    rig.Start();
+    rig.Frames(1);
+    Shot(rig, "loading", language);
+    ASSERT_TRUE(rig.Until([&] { return rig.Current(UIConst::PANEL_GAME); }, 2.0f));
+    rig.Seconds(1.2f);  // the fade from black
+    Shot(rig, "home", language);
+    auto& game = rig.Screen<PanelGame>(UIConst::PANEL_GAME);
+    rig.Tap(*rig.canvas().root().Find("Panel_Game/Panel_ReadyLeft/Button_Help"));
+    Shot(rig, "home_help", language);
+    rig.Tap(game.panel_Help->object());
+
+    rig.Tap(game.startButton->object());
+    Autopilot pilot(rig.host(), Autopilot::Policy::Best, 0.0f, 3);
+    for (int stop = 0; stop < 2; ++stop) {
+      ASSERT_TRUE(rig.Until(
+          [&] {
+            if (!rig.world().controller().isPause) pilot.Steer();
+            return game.panel_Guide->activeSelf();
+          },
+          60.0f));
+      rig.host().input().held = false;
+      rig.Frames(1);
+      Shot(rig, stop == 0 ? "tutorial_marks" : "tutorial_points", language);
+      rig.Seconds(0.6f);
+      rig.Tap(*game.panel_Guide);
+    }
+    Shot(rig, "tutorial_last_page", language);
+    rig.Seconds(0.6f);
+    rig.Tap(*game.panel_Guide);
+    // A run with its HUD: a combo tip rising, plus-number lines, the bar with the crown.
+    rig.host().progress().bestScore = 400;
+    rig.world().player().AddScore(120);
+    game.GetScore(4, 3);
+    game.GetCombo(7);
+    rig.Frames(12);
+    Shot(rig, "playing", language);
+
+    rig.world().player().life = 1;
+    rig.world().player().Dead(rig.world().player().curSeriesNum);
+    rig.Frames(1);
+    Shot(rig, "gameover_last_life", language);
+    rig.Seconds(1.3f);
+    Shot(rig, "gameover_coins_flying", language);
+  }
+}
+
+TEST_F(ScreensShots, GameOverWithTheReviveRing) {
+  for (const char* language : {"en", "zh_CN"}) {
+    device::Configure(device::DeviceSettings{language, {}});
+    ScreensRig rig;
+    rig.host().progress().bestScore = 420;
+    rig.Start();
+    PlayFirstRun(rig, 380, 1.0f);
+    Shot(rig, "playing_crown", language);
+    rig.world().player().Dead(rig.world().player().curSeriesNum);
+    rig.Seconds(6.0f);
+    Shot(rig, "gameover_revive", language);
+    rig.Seconds(5.0f);
+    Shot(rig, "gameover_revive_last_seconds", language);
+  }
+}
+
+TEST_F(ScreensShots, AdvertisementCard) {
+  for (const char* language : {"en", "zh_CN"}) {
+    device::Configure(device::DeviceSettings{language, {}});
+    ScreensRig rig(true, testing_screens::ContentUiFolder(), {540.0f, 960.0f},
+                   AdNetworkSettings{AdNetworkMode::On, 1.0, 1.0f, 5.0f});
+    rig.Start();
+    PlayFirstRun(rig, 180, 1.5f);
+    rig.world().player().Dead(rig.world().player().curSeriesNum);
+    rig.Frames(1);
+    auto& over = rig.Screen<PanelGameOver>(UIConst::PANEL_GAMEOVER);
+    rig.Tap(over.reviveAdsButton->object());
+    rig.Seconds(1.6f);
+    Shot(rig, "advertisement_card", language);
+  }
+}
+
+}  // namespace
+}  // namespace marivex

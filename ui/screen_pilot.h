@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/core/event.h"
+
+namespace marivex {
+
+namespace ui {
+class UiObject;
+}
+class AdPlayback;
+class Autopilot;
+class GameScreens;
+class PanelGame;
+class PanelGameOver;
+class RunHost;
+
+// Plays through the game's screens as a person would, with taps on their buttons through the
+// pointer: the start area, the tutorial layer at its stops once it takes taps, the revive button
+// while revives are wanted and allowed, the restart area otherwise. The autopilot steers while
+// the run rolls. Survives the reloads of the run world.
+class ScreenPilot {
+ public:
+  struct Figures {
+    int32_t score = 0;
+    int32_t reviveScore = 0;
+    int32_t coinsPaid = 0;
+    int32_t deaths = 0;
+    int32_t livesLeft = 0;
+    int32_t rows = 0;
+    int32_t bestCombo = 0;
+    int32_t bonusSequences = 0;
+    int32_t numberChanges = 0;
+    int32_t speedBoosts = 0;
+    int32_t revives = 0;
+    int32_t adsWatched = 0;
+    int32_t adsSkipped = 0;
+    int32_t interstitials = 0;
+    float simSeconds = 0;  // unpaused run time
+    bool tutorial = false;
+    bool timedOut = false;
+  };
+
+  // `ads` may be null (no revives). `maxRevives` per run; a run longer than `maxRunSeconds` of
+  // run time is ended as a death with no revive.
+  ScreenPilot(RunHost& host, GameScreens& screens, Autopilot& autopilot, AdPlayback* ads,
+              int maxRevives, float maxRunSeconds);
+  ~ScreenPilot();
+  ScreenPilot(const ScreenPilot&) = delete;
+  ScreenPilot& operator=(const ScreenPilot&) = delete;
+
+  // Decides this frame's finger, then runs the frame.
+  void Frame(float seconds);
+
+  int32_t tutorialStops() const { return tutorialStops_; }
+  // Raised when a run has ended and its world is being replaced, with its figures.
+  Event<const Figures&> RunFinished;
+
+ private:
+  void OnWorldLoaded();
+  void Decide();
+  void OnGame(PanelGame& game);
+  void OnGameOver(PanelGameOver& over);
+  // False when the finger had to come up first.
+  bool Tap(const ui::UiObject& object);
+  bool LiftFinger();
+
+  RunHost& host_;
+  GameScreens& screens_;
+  Autopilot& autopilot_;
+  AdPlayback* ads_;
+  int maxRevives_;
+  float maxRunSeconds_;
+  Figures figures_;
+  int32_t moneyAtDeath_ = 0;
+  bool releaseNext_ = false;
+  bool inGameOver_ = false;
+  bool reviveAsked_ = false;    // the revive button was tapped for this death
+  bool reviveRefused_ = false;  // this death's advertisement was not watched
+  bool adWasShowing_ = false;
+  bool worldChanged_ = false;
+  bool restartTapped_ = false;
+  bool guideWasShown_ = false;
+  int32_t tutorialStops_ = 0;
+  Event<>::Id worldLoadedId_ = 0;
+};
+
+}  // namespace marivex

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace marivex {
+
+class AdPlayback;
+class RunHost;
+class SceneLoader;
+class SpriteManager;
+class StatisticsManager;
+
+// What the game's screens reach outside the UI, handed to them by the application.
+struct ScreenServices {
+  RunHost* host = nullptr;  // the run world, the progress store and the frame clock
+  SceneLoader* sceneLoader = nullptr;
+  SpriteManager* sprites = nullptr;
+  AdPlayback* ads = nullptr;                // null: no advertisements
+  StatisticsManager* statistics = nullptr;  // null: no analytics
+  // A remote parameter by name ("Resurrection"); empty: the built-in defaults.
+  std::function<int(std::string_view name)> remoteParam;
+  // Opens a page in the system browser; empty: nothing opens.
+  std::function<void(const std::string& url)> openUrl;
+  std::string privacyPolicyUrl;
+
+  int Param(std::string_view name, int fallback) const {
+    return remoteParam ? remoteParam(name) : fallback;
+  }
+};
+
+}  // namespace marivex
