@@ -38,7 +38,10 @@ class ScreensShots : public testing::Test {
     pass_ = new GlUiPass();
     ASSERT_TRUE(pass_->Init(error)) << error;
     atlas_ = new ui::SpriteAtlas();
-    ASSERT_TRUE(atlas_->Load(testing_screens::AtlasFolder(), true, error)) << error;
+    // The same atlas the screens' UI picks for this window, or the pictures sample wrong places.
+    constexpr float kReferenceWidth = 750.0f;
+    const std::string_view stem = ui::SpriteAtlas::FileStemFor(540.0f / kReferenceWidth);
+    ASSERT_TRUE(atlas_->Load(testing_screens::AtlasFolder(), true, error, stem)) << error;
     pass_->SetAtlas(*atlas_);
   }
   static void TearDownTestSuite() {
