@@ -61,7 +61,8 @@ double PeakResidentMiB() {
 
 void PrintBench(const BenchFigures& bench) {
   nlohmann::ordered_json figures;
-  figures["frames"] = bench.rendered;
+  figures["frames"] = bench.frames.count();  // timed: a run in progress
+  figures["all_frames"] = bench.rendered;
   figures["median_ms"] = Rounded(bench.frames.Median());
   figures["p99_ms"] = Rounded(bench.frames.Percentile(0.99));
   figures["clear_median_ms"] = Rounded(bench.clearFrames.Median());

@@ -22,7 +22,7 @@ double PeakResidentMiB();
 // The frames are those of a run in progress on the playing face; the start-up figures are taken
 // on the way there and on the restart after it.
 struct BenchFigures {
-  int rendered = 0;
+  int rendered = 0;   // every frame, the loading and home faces and the restart too
   FrameTimes frames;  // the first one, which uploads everything, is timed on its own
   FrameTimes clearFrames;
   int maxDrawCalls = 0;

@@ -118,7 +118,7 @@ class WindowLoop {
       }
       if (benching && bench_.restartToHomeMs >= 0.0) break;
     }
-    if (!options_.screenshot.empty()) Save(options_.screenshot);
+    if (!options_.screenshot.empty() && !shotTaken_) Save(options_.screenshot);
     if (benching) {
       TimeClearFrames(platform_, ClearFramesWanted() - static_cast<int>(bench_.clearFrames.count()),
                       bench_.clearFrames);
@@ -162,6 +162,9 @@ class WindowLoop {
     const auto timed = static_cast<int>(bench_.frames.count());
     if (timed >= options_.benchFrames) {
       restarting_ = true;
+      // The benchmark's picture is of the run it timed, not of the home face after it.
+      if (!options_.screenshot.empty()) Save(options_.screenshot);
+      shotTaken_ = true;
       session_.EndRun();
       return false;
     }
@@ -230,6 +233,7 @@ class WindowLoop {
   marivex::HostEvents events_;
   BenchFigures bench_;
   bool quit_ = false;
+  bool shotTaken_ = false;
   bool restarting_ = false;  // the benchmark's run is over and the restart is being timed
   bool restartLoadingSeen_ = false;
   BenchClock::time_point restartLoading_;

@@ -312,9 +312,13 @@ TEST_F(GameProcess, TheBenchmarkPrintsItsFigures) {
   ASSERT_EQ(outcome.status, 0) << outcome.err;
   const nlohmann::json figures = nlohmann::json::parse(outcome.out);
   for (const char* key : {"frames", "median_ms", "p99_ms", "clear_median_ms", "draw_calls",
-                          "triangles", "first_frame_ms"})
+                          "triangles", "first_frame_ms", "home_ready_ms", "restart_to_home_ms"})
     EXPECT_TRUE(figures.contains(key)) << key;
   EXPECT_EQ(figures["frames"].get<int>(), 30);
+  EXPECT_GT(figures["all_frames"].get<int>(), 30);  // loading, home and the restart beside them
+  // The run was reached through the home face and restarted back to it.
+  EXPECT_GT(figures["home_ready_ms"].get<double>(), figures["first_frame_ms"].get<double>());
+  EXPECT_GE(figures["restart_to_home_ms"].get<double>(), 500.0);  // the loading screen's wait
   EXPECT_LE(figures["draw_calls"].get<int>(), 40);
   EXPECT_GT(figures["triangles"].get<int>(), 0);
 }
