@@ -211,13 +211,10 @@ TEST(MessagerWire, SendsTheEnvelopeExactlyAndWithoutTheIndicator) {
   client.messager.FriendList(nullptr, nullptr);
   ASSERT_TRUE(client.Settle());
   ASSERT_EQ(server.bodies.size(), 2u);
-  // Both requests travel at once, so they may arrive in either order.
-  const std::size_t rank = server.paths[0] == "/rank/rankList" ? 0 : 1;
-  EXPECT_EQ(server.bodies[rank],
+  EXPECT_EQ(server.bodies[0],
             R"({"ver":"1.0.5_en","uid":0,"time":123,"sign":"","data":{"rankType":1}})");
-  EXPECT_EQ(server.paths[rank], "/rank/rankList");
-  EXPECT_EQ(server.bodies[1 - rank],
-            R"({"ver":"1.0.5_en","uid":0,"time":123,"sign":"","data":{}})");
+  EXPECT_EQ(server.paths[0], "/rank/rankList");
+  EXPECT_EQ(server.bodies[1], R"({"ver":"1.0.5_en","uid":0,"time":123,"sign":"","data":{}})");
   EXPECT_EQ(server.contentTypes[0], "application/octet-stream");
   EXPECT_EQ(server.accepts[0], "*/*");
   // Only the friend list showed the indicator, and its reply hid it.
