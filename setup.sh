@@ -1,8 +1,17 @@
 #!/usr/bin/env bash
 # Installs what Marivex needs from Debian's packages (with sudo when not root) and builds it into
-# build/. Safe to run again: installed packages and an existing build are reused.
+# build/; with --sanitize, also into build-sanitize/ with AddressSanitizer and
+# UndefinedBehaviorSanitizer. Safe to run again: installed packages and existing builds are reused.
 set -euo pipefail
 cd "$(dirname "$0")"
+
+sanitize=0
+for argument in "$@"; do
+  case "$argument" in
+    --sanitize) sanitize=1 ;;
+    *) echo "usage: $0 [--sanitize]" >&2; exit 2 ;;
+  esac
+done
 
 packages=(
   g++ cmake pkg-config clang-format
@@ -29,3 +38,8 @@ fi
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$(nproc)"
+if ((sanitize)); then
+  cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARIVEX_SANITIZE=ON \
+    -DMARIVEX_BUILD_BENCH=OFF
+  cmake --build build-sanitize -j"$(nproc)"
+fi

@@ -19,6 +19,11 @@ namespace {
 // Taken while the program is loaded, before main.
 const BenchClock::time_point kLoaded = BenchClock::now();
 
+// A figure never reached (below 0) is printed as null.
+nlohmann::ordered_json MillisecondsOrNull(double ms) {
+  return ms < 0.0 ? nlohmann::ordered_json() : nlohmann::ordered_json(Rounded(ms, 1));
+}
+
 }  // namespace
 
 double MillisecondsSince(BenchClock::time_point start) {
@@ -56,13 +61,16 @@ double PeakResidentMiB() {
 
 void PrintBench(const BenchFigures& bench) {
   nlohmann::ordered_json figures;
-  figures["frames"] = bench.rendered;
+  figures["frames"] = bench.frames.count();  // timed: a run in progress
+  figures["all_frames"] = bench.rendered;
   figures["median_ms"] = Rounded(bench.frames.Median());
   figures["p99_ms"] = Rounded(bench.frames.Percentile(0.99));
   figures["clear_median_ms"] = Rounded(bench.clearFrames.Median());
   figures["draw_calls"] = bench.maxDrawCalls;
   figures["triangles"] = bench.maxTriangles;
   figures["first_frame_ms"] = Rounded(bench.firstFrameMs, 1);
+  figures["home_ready_ms"] = MillisecondsOrNull(bench.homeReadyMs);
+  figures["restart_to_home_ms"] = MillisecondsOrNull(bench.restartToHomeMs);
   figures["peak_rss_mib"] = Rounded(PeakResidentMiB(), 1);
   std::cout << figures.dump() << "\n";
 }

@@ -24,6 +24,7 @@
 #include "platform/storage/data_folder_lock.h"
 #include "progress/game_info_controller.h"
 #include "run/autopilot.h"
+#include "run/fairness_probe.h"
 #include "run/game_controller.h"
 #include "run/run_host.h"
 #include "ui/screen_pilot.h"
@@ -112,6 +113,7 @@ int Simulate(const SimOptions& options) {
     std::cerr << "marivex-sim: " << error << "\n";
     return kUsageError;
   }
+  const marivex::FairnessProbe fairness(host);
   const auto policy = options.policy == "random" ? marivex::Autopilot::Policy::Random
                                                  : marivex::Autopilot::Policy::Best;
   marivex::Autopilot autopilot(host, policy, static_cast<float>(options.mistakes),
@@ -155,6 +157,11 @@ int Simulate(const SimOptions& options) {
   summary["wall_seconds"] = std::round(wall * 1000.0) / 1000.0;
   summary["speedup"] = wall > 0 ? std::round(totals.simSeconds / wall) : 0.0;
   summary["game_speedup"] = wall > 0 ? std::round(gameSeconds / wall) : 0.0;
+  const marivex::FairnessFigures& drawn = fairness.figures();
+  summary["breakable_cells"] = drawn.breakable;
+  summary["breakable_deadly_on_arrival"] = drawn.breakableButDeadly;
+  summary["deadly_cells"] = drawn.deadly;
+  summary["deadly_breakable_on_arrival"] = drawn.deadlyButBreakable;
   std::cout << (options.json ? summary.dump() : summary.dump(2)) << "\n";
   return 0;
 }

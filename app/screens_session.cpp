@@ -3,8 +3,15 @@
 #include "app/my_game.h"
 #include "platform/core/log.h"
 #include "platform/device/device.h"
+#include "platform/ui/widgets.h"
 #include "run/content_paths.h"
+#include "run/game_controller.h"
 #include "run/run_host.h"
+#include "run/world.h"
+#include "ui/ad_card_view.h"
+#include "ui/screens/panel_game.h"
+#include "ui/ui_const.h"
+#include "ui/ui_manager.h"
 
 namespace marivex {
 
@@ -122,6 +129,25 @@ void ScreensGame::Frame(float seconds, bool autoplay) {
                                            kRevivesPerRun, kLongestRunSeconds);
   }
   pilot_->Frame(seconds);
+}
+
+ScreensGame::Face ScreensGame::CurrentFace() {
+  GameScreens& screens = session_.screens();
+  if (AdCardView* card = screens.adCard(); card && card->showing()) return Face::Other;
+  UIManager& manager = screens.manager();
+  IScreen* current = manager.currentScreen();
+  if (current == nullptr) return Face::Other;
+  if (current == manager.ScreenOf(UIConst::PANEL_LOADING)) return Face::Loading;
+  if (current != manager.ScreenOf(UIConst::PANEL_GAME)) return Face::Other;
+  const auto& game = *static_cast<PanelGame*>(current);
+  if (game.panel_Guide->activeInHierarchy()) return Face::Other;
+  if (game.startButton->object().activeInHierarchy())
+    return manager.canvas().events().enabled() ? Face::Home : Face::Other;
+  return host_.world().controller().isPause ? Face::Other : Face::Playing;
+}
+
+void ScreensGame::EndRun() {
+  if (pilot_) pilot_->EndRun();
 }
 
 }  // namespace marivex

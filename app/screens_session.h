@@ -88,6 +88,13 @@ class ScreensGame {
   // One frame; with `autoplay` the pilot taps and steers first.
   void Frame(float seconds, bool autoplay);
 
+  // What the player sees: the loading screen, the home face ready for a tap, a run in progress
+  // on the playing face, or anything else (tutorial stop, game over, an advertisement).
+  enum class Face { Loading, Home, Playing, Other };
+  Face CurrentFace();
+  // The autopilot ends its run at once and restarts (for the benchmark's restart figure).
+  void EndRun();
+
  private:
   void LiftPilotFinger();
 

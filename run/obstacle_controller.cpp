@@ -185,23 +185,34 @@ int32_t ObstacleController::CalculateNum(const char* index) {
 
 void ObstacleController::CheckNumberRange() {
   int32_t lo = player->num, hi = player->num;
+  const auto widen = [&lo, &hi](const ObstacleScripts& change) {
+    lo = std::min(lo, change.numScript->num);
+    hi = std::max(hi, change.numScript->num);
+  };
+  // A ball that steers across the row it just touched can still take that row's number change.
+  for (const ObstacleTriple* triple : activeObstacle) {
+    if (triple->seriesNum() != player->curSeriesNum) continue;
+    for (const ObstacleScripts* obstacle : triple->obstacles) {
+      if (obstacle->node().activeSelf() && IsSpecialOf(*obstacle, true, false)) widen(*obstacle);
+    }
+  }
   for (int k = 0;; ++k) {
     const ObstacleScripts* change = GetNearestSObstacle(true, false, k);
     if (!change) break;
-    lo = std::min(lo, change->numScript->num);
-    hi = std::max(hi, change->numScript->num);
+    widen(*change);
   }
   preMax = hi;
   preMin = lo;
 }
 
 ObstacleScripts* ObstacleController::GetNearestSObstacle(bool isChange, bool isSpeed, int num) {
-  const auto touched = std::find_if(
+  // The row the ball touched last may already have left the road; anchoring on it would then
+  // see no row ahead at all, so the walk starts at the first row the ball has not touched.
+  const auto ahead = std::find_if(
       activeObstacle.begin(), activeObstacle.end(),
-      [this](const ObstacleTriple* triple) { return triple->seriesNum() == player->curSeriesNum; });
-  if (touched == activeObstacle.end()) return nullptr;
+      [this](const ObstacleTriple* triple) { return triple->seriesNum() > player->curSeriesNum; });
   int count = 0;
-  for (auto it = touched + 1; it != activeObstacle.end(); ++it) {
+  for (auto it = ahead; it != activeObstacle.end(); ++it) {
     for (ObstacleScripts* obstacle : (*it)->obstacles) {
       if (!obstacle->node().activeSelf() || !IsSpecialOf(*obstacle, isChange, isSpeed)) continue;
       if (count++ == num) return obstacle;

@@ -67,6 +67,8 @@ class ObstacleController {
   ObstacleScripts* GetNearestSObstacle(bool isChange, bool isSpeed, int num);
   void StartRefreshRewardObstacle();
   void UpdateSObstacleParticle();
+  // Widens the fair range to every number the number-change obstacles ahead can give the ball.
+  void CheckNumberRange();
 
   // Moves the moving obstacles; called every frame.
   void Update(float deltaTime);
@@ -101,7 +103,6 @@ class ObstacleController {
   ObstacleTriple* CreateTriple();
   void CalculationNum(const ObstacleRow& row, ObstacleTriple& triple, uint64_t controlpointId,
                       bool isReward, int32_t sid, int32_t id, const ForcedNumbers& enforceNum);
-  void CheckNumberRange();
   void MarkNearest(ObstacleScripts* target, ParticleEffect* effect);
   void Recycle(ObstacleTriple& triple);
 

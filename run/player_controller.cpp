@@ -15,6 +15,7 @@
 #include "run/finger_move.h"
 #include "run/game_controller.h"
 #include "run/infinite_track.h"
+#include "run/number_sweep.h"
 #include "run/obstacle.h"
 #include "run/obstacle_controller.h"
 #include "run/run_state.h"
@@ -97,7 +98,7 @@ void PlayerController::SetNum(int32_t number) {
   if (score == 0) return;
   ChangeNumEvent.Invoke(number);
   PlayCollision();
-  if (changeNumber) changeNumber->Play("xiaoqiusaoguang");
+  if (changeNumber) changeNumber->Play(NumberSweep::kState);
 }
 
 void PlayerController::SetSpeed(int32_t factor) {

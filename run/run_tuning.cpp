@@ -47,6 +47,7 @@ constexpr Bounds kRowsApart{0, 100000};             // rows between special rows
 constexpr Bounds kSoundVoices{1, 64};               // sounds playing at once
 constexpr Bounds kPhaseSeconds{0, 1e6};             // seconds of run time
 constexpr Bounds kSpeedIncrement{0, 1000};          // road units per second per 0.1 s
+constexpr Bounds kSweepSeconds{0, 5};  // longer, a sweep would outlast the next number change
 
 std::string Shown(double value) {
   std::ostringstream text;
@@ -134,6 +135,16 @@ void ReadObstacles(const json& root, ObstacleTuning& o, const std::string& sourc
   Read(s, name, "speedCPDistance", o.rows.speedCPDistance, kRowsApart, source);
   Read(Section(root, "ObstacleMove", source), "ObstacleMove", "speed", o.moveSpeed, kRoadSpeed,
        source);
+}
+
+// Optional: the ball's look has its defaults.
+void ReadBall(const json& root, BallTuning& ball, const std::string& source) {
+  const char* name = "PlayerController";
+  if (!root.contains(name)) return;
+  const json& s = Section(root, name, source);
+  if (s.contains("changeNumberSeconds")) {
+    Read(s, name, "changeNumberSeconds", ball.changeNumberSeconds, kSweepSeconds, source);
+  }
 }
 
 // Every look has a default; the file may name others.
@@ -237,6 +248,7 @@ RunTuning LoadRunTuning(const std::filesystem::path& file) {
   ReadObstacles(root, tuning.obstacles, source);
   Read(Section(root, "GameSound", source), "GameSound", "audioSources", tuning.audioSources,
        kSoundVoices, source);
+  ReadBall(root, tuning.ball, source);
   ReadLooks(root, tuning.looks, source);
   ReadRenderLook(root, tuning.renderLook, source);
   ValidateRunTuning(tuning, source);

@@ -58,6 +58,10 @@ struct RunLooks {
   std::string roadMaterial = "Materials/Road";
 };
 
+struct BallTuning {
+  float changeNumberSeconds = 0.55f;  // length of the sweep across the ball at a new number
+};
+
 // How the run scene is lit and fogged, and where its pictures are read from (content's
 // "RenderLook"). With the default tuning the road's head lies 285 to 325 road units ahead of the
 // camera (the ball is 125 ahead, the head 8 to 10 control points beyond it), and rows are placed
@@ -78,6 +82,7 @@ struct RenderLook {
 
 struct RunTuning {
   GameControllerTuning controller;
+  BallTuning ball;
   TrackTuning track;
   ObstacleTuning obstacles;
   int32_t audioSources = 4;

@@ -17,6 +17,7 @@
 #include "run/finger_move.h"
 #include "run/game_controller.h"
 #include "run/infinite_track.h"
+#include "run/number_sweep.h"
 #include "run/obstacle.h"
 #include "run/obstacle_controller.h"
 #include "run/player_controller.h"
@@ -27,7 +28,6 @@ namespace {
 constexpr float kBallDiameter = 12.0f;     // road units
 constexpr float kObstacleSize = 12.0f;     // road units, edge of an obstacle's body
 constexpr float kCameraPitchDegrees = 17;  // looking down at the road ahead
-constexpr const char* kNumberState = "ChangeNumber";
 
 // Sparks where the ball meets something.
 ParticleSettings CollisionSparks() {
@@ -211,6 +211,8 @@ void World::StartComponents() {
   ball.progress = services_.progress;
   ball.statistics = services_.statistics;
   player_->Start(ball);
+  numberSweep_ = std::make_unique<NumberSweep>(*ball.changeNumber, *ball.ballRenderer,
+                                               tuning.ball.changeNumberSeconds);
   fingerMove_->Start();
 }
 
@@ -309,6 +311,7 @@ void World::Update() {
   obstacles_->Update(dt);
   effects_.Advance(nodes_, dt);
   player_->changeNumber->Advance(dt);  // the world's one animator
+  numberSweep_->Update();
 }
 
 void World::LateUpdate() {

@@ -24,6 +24,7 @@ class GameInfoController;
 class InfiniteTrack;
 class KeyValueStore;
 class Node;
+class NumberSweep;
 class ObstacleController;
 class ObstacleScripts;
 class PlayerController;
@@ -105,6 +106,7 @@ class World {
   std::unique_ptr<InfiniteTrack> track_;
   std::unique_ptr<FingerMove> fingerMove_;
   std::unique_ptr<FollowCamera> followCamera_;
+  std::unique_ptr<NumberSweep> numberSweep_;
 
   Node* controllerNode_ = nullptr;  // carried along the road
   Node* carrier_ = nullptr;         // "GameObject"

@@ -142,7 +142,8 @@ void ScreenPilot::OnGame(PanelGame& game) {
     return;
   }
   if (world.controller().isPause) return;
-  if (world.controller().time >= maxRunSeconds_) {
+  if (endRequested_ || world.controller().time >= maxRunSeconds_) {
+    endRequested_ = false;
     figures_.timedOut = true;
     PlayerController& ball = world.player();
     ball.life = std::min(ball.life, 1);

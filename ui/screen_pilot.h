@@ -52,6 +52,9 @@ class ScreenPilot {
 
   // Decides this frame's finger, then runs the frame.
   void Frame(float seconds);
+  // The run in progress ends at the next frame of play, as if its time were up: no revive, and
+  // the restart is tapped.
+  void EndRun() { endRequested_ = true; }
 
   int32_t tutorialStops() const { return tutorialStops_; }
   // Raised when a run has ended and its world is being replaced, with its figures.
@@ -72,6 +75,7 @@ class ScreenPilot {
   AdPlayback* ads_;
   int maxRevives_;
   float maxRunSeconds_;
+  bool endRequested_ = false;
   Figures figures_;
   int32_t moneyAtDeath_ = 0;
   bool releaseNext_ = false;

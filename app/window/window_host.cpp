@@ -96,7 +96,8 @@ class WindowLoop {
 
   int Run(std::optional<marivex::ScriptRunner> script) {
     script_ = std::move(script);
-    const int frameLimit = options_.benchFrames > 0 ? options_.benchFrames : options_.frames;
+    const bool benching = options_.benchFrames > 0;
+    const int frameLimit = benching ? options_.benchFrames + kBenchSpareFrames : options_.frames;
     BenchClock::time_point last = BenchClock::now();
     for (int frame = 0; !quit_ && (frameLimit == 0 || frame < frameLimit); ++frame) {
       const BenchClock::time_point start = BenchClock::now();
@@ -110,16 +111,15 @@ class WindowLoop {
         audio_.Open();
         last = BenchClock::now();
       }
-      if (frame > 0) bench_.frames.Add(MillisecondsSince(start));
       ++bench_.rendered;
-      if (options_.benchFrames > 0 && (frame + 1) % kBenchBlockFrames == 0 &&
-          frame + 1 < frameLimit) {
+      if (benching && frame > 0 && Observe(MillisecondsSince(start))) {
         TimeClearFrames(platform_, ClearFramesPerBlock(), bench_.clearFrames);
         last = BenchClock::now();  // the game does not see the time the clear frames took
       }
+      if (benching && bench_.restartToHomeMs >= 0.0) break;
     }
-    if (!options_.screenshot.empty()) Save(options_.screenshot);
-    if (options_.benchFrames > 0) {
+    if (!options_.screenshot.empty() && !shotTaken_) Save(options_.screenshot);
+    if (benching) {
       TimeClearFrames(platform_, ClearFramesWanted() - static_cast<int>(bench_.clearFrames.count()),
                       bench_.clearFrames);
       PrintBench(bench_);
@@ -132,10 +132,43 @@ class WindowLoop {
   // Clear-only frames are timed in short runs between blocks of the game's frames, so that both
   // are measured under the same load of the machine.
   static constexpr int kBenchBlockFrames = 100;
+  // Frames allowed beside the timed ones: loading, home, game over with its coins and the
+  // restart, at a few milliseconds each.
+  static constexpr int kBenchSpareFrames = 60000;
   int ClearFramesWanted() const { return std::max(60, options_.benchFrames / 4); }
   int ClearFramesPerBlock() const {
     const int blocks = std::max(1, (options_.benchFrames - 1) / kBenchBlockFrames);
     return (ClearFramesWanted() + blocks - 1) / blocks;
+  }
+
+  // Follows the faces the frame showed: the frame's time counts when it showed a run in
+  // progress; once enough are timed the run ends, and the restart is timed from its loading
+  // screen to the home face. True when a block of timed frames is complete.
+  bool Observe(double frameMs) {
+    const ScreensGame::Face face = session_.CurrentFace();
+    if (face == ScreensGame::Face::Home && bench_.homeReadyMs < 0.0)
+      bench_.homeReadyMs = MillisecondsSinceProcessStart();
+    if (restarting_) {
+      if (face == ScreensGame::Face::Loading && !restartLoadingSeen_) {
+        restartLoadingSeen_ = true;
+        restartLoading_ = BenchClock::now();
+      } else if (face == ScreensGame::Face::Home && restartLoadingSeen_) {
+        bench_.restartToHomeMs = MillisecondsSince(restartLoading_);
+      }
+      return false;
+    }
+    if (face != ScreensGame::Face::Playing) return false;
+    bench_.frames.Add(frameMs);
+    const auto timed = static_cast<int>(bench_.frames.count());
+    if (timed >= options_.benchFrames) {
+      restarting_ = true;
+      // The benchmark's picture is of the run it timed, not of the home face after it.
+      if (!options_.screenshot.empty()) Save(options_.screenshot);
+      shotTaken_ = true;
+      session_.EndRun();
+      return false;
+    }
+    return timed % kBenchBlockFrames == 0;
   }
 
   void OneFrame(float seconds) {
@@ -200,6 +233,10 @@ class WindowLoop {
   marivex::HostEvents events_;
   BenchFigures bench_;
   bool quit_ = false;
+  bool shotTaken_ = false;
+  bool restarting_ = false;  // the benchmark's run is over and the restart is being timed
+  bool restartLoadingSeen_ = false;
+  BenchClock::time_point restartLoading_;
   bool screenshotFailed_ = false;
 };
 
@@ -219,8 +256,6 @@ struct LoadedGame {
 };
 
 std::unique_ptr<LoadedGame> LoadGame(const MarivexOptions& options) {
-  std::optional<GameContent> content = LoadContent(ContentOptionsOf(options), "marivex");
-  if (!content) return nullptr;
   // The screens' pictures and fonts are read beside the game's content: decoding the atlas is
   // a good part of the time to the first frame.
   std::future<std::unique_ptr<ui::UiSystem>> uiLoading = std::async(std::launch::async, [] {
@@ -232,6 +267,8 @@ std::unique_ptr<LoadedGame> LoadGame(const MarivexOptions& options) {
     }
     return ui;
   });
+  std::optional<GameContent> content = LoadContent(ContentOptionsOf(options), "marivex");
+  if (!content) return nullptr;
   auto loaded = std::make_unique<LoadedGame>(std::move(*content), options.seed, uiLoading.get());
   std::string error;
   if (!loaded->session.Start(error)) {

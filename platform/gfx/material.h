@@ -82,6 +82,12 @@ class Material {
 
 using MaterialPtr = std::shared_ptr<Material>;
 
+// A bright band drawn across a mesh, running from the lower left to the upper right of the view:
+// its centre across the mesh (-1 at one edge of its bounding sphere, 1 at the other) and its
+// strength (0: no band, 1: full).
+inline constexpr std::string_view kSweepPosition = "_SweepPosition";
+inline constexpr std::string_view kSweepStrength = "_SweepStrength";
+
 // Per-object overrides of a material's values, held by one renderer; the shared material is left
 // as it is.
 class MaterialPropertyBlock {

@@ -96,6 +96,13 @@ void SceneBatcher::AddRenderer(const Renderer& renderer, const TranslucencyQuery
   pending.unlit = IsUnlit(*renderer.material());
   pending.instance.model = model;
   pending.instance.color = color;
+  if (const float strength = renderer.ShownFloat(kSweepStrength); strength > 0.0f) {
+    // Half the mesh's largest side: a ball's radius exactly.
+    const glm::vec3 half = mesh.bounds().halfExtents();
+    const float reach = glm::length(mesh.bounds().center()) + std::max({half.x, half.y, half.z});
+    pending.instance.sweep = {renderer.ShownFloat(kSweepPosition), strength,
+                              reach * LargestScale(model)};
+  }
 }
 
 void SceneBatcher::AddEffect(const ParticleEffect& effect) {

@@ -40,6 +40,9 @@ TexturePtr ShownBaseTexture(const Renderer& renderer,
 struct MeshInstance {
   glm::mat4 model{1.0f};
   glm::vec4 color{1.0f};
+  // The band across it: centre (-1 to 1 across), strength (0 none), and the mesh's reach from
+  // its origin in world units.
+  glm::vec3 sweep{0.0f};
 };
 
 // Copies of one mesh with one picture, drawn with one call. `first` indexes the instance list.

@@ -32,6 +32,7 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in mat4 aModel;
 layout(location = 7) in vec4 aColor;
+layout(location = 8) in vec3 aSweep;
 uniform mat4 uViewProjection;
 uniform vec3 uCameraPosition;
 uniform vec3 uTowardLight;
@@ -39,11 +40,17 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec2 uFog;
 uniform float uLit;
+uniform vec3 uSweepAxis;
 out vec2 vUv;
 out vec4 vColor;
 out float vFog;
+out vec2 vSweep;
 void main() {
   vec4 world = aModel * vec4(aPosition, 1.0);
+  // Where across the band's path this point lies: linear in the position, so it interpolates
+  // exactly, and the band is sharp although light is worked out per vertex.
+  float across = aSweep.z > 0.0 ? dot(world.xyz - aModel[3].xyz, uSweepAxis) / aSweep.z : 0.0;
+  vSweep = vec2(across - aSweep.x, aSweep.y);
   vec3 normal = normalize(mat3(aModel) * aNormal);
   float diffuse = max(dot(normal, uTowardLight), 0.0);
   vec3 light = mix(vec3(1.0), uAmbient + uLightColor * diffuse, uLit);
@@ -65,12 +72,24 @@ uniform vec3 uHorizon;
 in vec2 vUv;
 in vec4 vColor;
 in float vFog;
+in vec2 vSweep;
 layout(location = 0) out vec4 oColor;
+const float kSweepCoreWidth = 0.15;  // of the mesh's reach
+const float kSweepGlowWidth = 0.42;
+const vec3 kSweepCore = vec3(1.0, 0.9, 0.55);
+const vec3 kSweepGlow = vec3(1.0, 0.62, 0.08);
 void main() {
   vec4 base = texture(uTexture, vUv) * vColor;
 #ifdef SEE_THROUGH
   if (base.a < 0.01) discard;
 #endif
+  if (vSweep.y > 0.0) {
+    // A white-hot core in a golden glow, which shows on white skins too.
+    float core = vSweep.x / kSweepCoreWidth;
+    float glow = vSweep.x / kSweepGlowWidth;
+    base.rgb = mix(base.rgb, kSweepGlow, clamp(0.45 * vSweep.y * exp(-glow * glow), 0.0, 1.0));
+    base.rgb = mix(base.rgb, kSweepCore, clamp(0.95 * vSweep.y * exp(-core * core), 0.0, 1.0));
+  }
   oColor = vec4(mix(base.rgb, uHorizon, vFog), base.a);
 }
 )";
@@ -147,6 +166,8 @@ void PointMeshInstances(GLuint instanceBuffer, int first) {
   }
   glVertexAttribPointer(kAttributeColor, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
                         GlBufferOffset(base + offsetof(MeshInstance, color)));
+  glVertexAttribPointer(kAttributeSweep, 3, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                        GlBufferOffset(base + offsetof(MeshInstance, sweep)));
 }
 
 void PointParticleInstances(GLuint instanceBuffer, int first) {
@@ -312,6 +333,10 @@ void GlRenderBackend::DrawMeshBatches(bool translucent) {
   glUniform3fv(program.Uniform("uTowardLight"), 1, glm::value_ptr(towardLight));
   glUniform3fv(program.Uniform("uLightColor"), 1, glm::value_ptr(settings_.lightColor));
   glUniform3fv(program.Uniform("uAmbient"), 1, glm::value_ptr(settings_.ambientColor));
+  // The view's lower left to its upper right, in the world.
+  const glm::mat3 viewToWorld = glm::transpose(glm::mat3(view_));
+  const glm::vec3 sweepAxis = glm::normalize(viewToWorld * glm::vec3(1.0f, 1.0f, 0.0f));
+  glUniform3fv(program.Uniform("uSweepAxis"), 1, glm::value_ptr(sweepAxis));
   for (const MeshBatch& batch : batcher_.meshBatches()) {
     if (batch.translucent != translucent) continue;
     const GpuMesh& gpu = meshes_->Get(batch.mesh);

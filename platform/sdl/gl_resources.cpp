@@ -131,6 +131,8 @@ void GlMeshCache::CreateVertexArray(GpuMesh& gpu) {
   }
   glEnableVertexAttribArray(kAttributeColor);
   glVertexAttribDivisor(kAttributeColor, 1);
+  glEnableVertexAttribArray(kAttributeSweep);
+  glVertexAttribDivisor(kAttributeSweep, 1);
   glBindVertexArray(0);
 }
 

@@ -19,6 +19,7 @@ enum MeshAttribute : GLuint {
   kAttributeUv = 2,
   kAttributeModel = 3,  // four columns: 3 to 6
   kAttributeColor = 7,
+  kAttributeSweep = 8,
 };
 
 // A mesh on the GPU: its vertex array also reads the per-instance attributes from the instance

@@ -1,6 +1,7 @@
 #include "platform/sdl/gl_ui_pass.h"
 
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 #include "platform/ui/font_library.h"
@@ -168,6 +169,22 @@ void GlUiPass::EnsureIndices(std::size_t quads) {
   indexQuads_ = wanted;
 }
 
+// A UI that did not move since the last frame keeps the vertices it has on the GPU.
+void GlUiPass::UploadVertices(const std::vector<ui::UiVertex>& vertices) {
+  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+  const std::size_t bytes = vertices.size() * sizeof(ui::UiVertex);
+  if (vertices.size() == uploaded_.size() &&
+      std::memcmp(vertices.data(), uploaded_.data(), bytes) == 0)
+    return;
+  if (vertices.size() > vertexCapacity_) {
+    vertexCapacity_ = vertices.size() * 2;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCapacity_ * sizeof(ui::UiVertex)),
+                 nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
+  uploaded_.assign(vertices.begin(), vertices.end());
+}
+
 GlUiPass::DrawResult GlUiPass::Draw(const ui::UiDrawList& list, ui::FontLibrary& fonts,
                                     glm::ivec2 viewport) {
   DrawResult result;
@@ -176,15 +193,7 @@ GlUiPass::DrawResult GlUiPass::Draw(const ui::UiDrawList& list, ui::FontLibrary&
   UploadGlyphs(fonts);
   glBindVertexArray(vertexArray_);
   EnsureIndices(list.quadCount());
-  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-  const std::size_t vertices = list.vertices().size();
-  const auto bytes = static_cast<GLsizeiptr>(vertices * sizeof(ui::UiVertex));
-  if (vertices > vertexCapacity_) {
-    vertexCapacity_ = vertices * 2;
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCapacity_ * sizeof(ui::UiVertex)),
-                 nullptr, GL_STREAM_DRAW);
-  }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, list.vertices().data());
+  UploadVertices(list.vertices());
 
   glViewport(0, 0, viewport.x, viewport.y);
   glDisable(GL_DEPTH_TEST);

@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
 #include "platform/sdl/gl_api.h"
 #include "platform/sdl/gl_shader.h"
+#include "platform/ui/ui_draw_list.h"
 
 namespace marivex::ui {
 class FontLibrary;
@@ -45,6 +47,7 @@ class GlUiPass {
  private:
   void UploadGlyphs(ui::FontLibrary& fonts);
   void EnsureIndices(std::size_t quads);
+  void UploadVertices(const std::vector<ui::UiVertex>& vertices);
 
   GlProgram program_;
   GLuint vertexArray_ = 0;
@@ -53,8 +56,9 @@ class GlUiPass {
   GLuint pictures_ = 0;
   GLuint glyphs_ = 0;
   int glyphSide_ = 0;
-  std::size_t indexQuads_ = 0;      // quads the index buffer covers
-  std::size_t vertexCapacity_ = 0;  // vertices the vertex buffer holds
+  std::size_t indexQuads_ = 0;          // quads the index buffer covers
+  std::size_t vertexCapacity_ = 0;      // vertices the vertex buffer holds
+  std::vector<ui::UiVertex> uploaded_;  // what the vertex buffer holds now
   const ui::FontLibrary* glyphSource_ = nullptr;
 };
 

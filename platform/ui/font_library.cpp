@@ -1,9 +1,15 @@
 #include "platform/ui/font_library.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <stb_truetype.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <system_error>
 
 #include "platform/core/log.h"
@@ -21,9 +27,40 @@ bool IsLayoutOnly(char32_t codePoint) {
 
 }  // namespace
 
+// A font file mapped read-only: only the pages of the tables and glyphs in use come into memory,
+// which for the Chinese face's megabytes is a small part.
+class MappedFont {
+ public:
+  MappedFont() = default;
+  MappedFont(const MappedFont&) = delete;
+  MappedFont& operator=(const MappedFont&) = delete;
+  ~MappedFont() {
+    if (data_ != nullptr) munmap(data_, size_);
+  }
+
+  // False when the file cannot be opened or is empty.
+  bool Open(const std::filesystem::path& file) {
+    const int descriptor = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) return false;
+    struct stat status {};
+    if (fstat(descriptor, &status) == 0 && status.st_size > 0) {
+      size_ = static_cast<std::size_t>(status.st_size);
+      void* mapped = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, descriptor, 0);
+      data_ = mapped == MAP_FAILED ? nullptr : mapped;
+    }
+    close(descriptor);
+    return data_ != nullptr;
+  }
+  const unsigned char* data() const { return static_cast<const unsigned char*>(data_); }
+
+ private:
+  void* data_ = nullptr;
+  std::size_t size_ = 0;
+};
+
 struct FontLibrary::Face {
   FontFile source;
-  std::string bytes;  // stb_truetype reads these for the face's whole life
+  MappedFont bytes;  // stb_truetype reads these for the face's whole life
   stbtt_fontinfo info{};
   float emScale = 0;  // font units to em
 };
@@ -44,8 +81,8 @@ FontLibrary::~FontLibrary() = default;
 bool FontLibrary::AddFace(const FontFile& file, std::string& error) {
   auto face = std::make_unique<Face>();
   face->source = file;
-  const bool read = ReadFileText(file.file, face->bytes) && !face->bytes.empty();
-  const auto* data = reinterpret_cast<const unsigned char*>(face->bytes.data());
+  const bool read = face->bytes.Open(file.file);
+  const unsigned char* data = face->bytes.data();
   const int offset = read ? stbtt_GetFontOffsetForIndex(data, file.index) : -1;
   if (offset < 0 || !stbtt_InitFont(&face->info, data, offset)) {
     error = file.file.string() + ": not a font that can be read";

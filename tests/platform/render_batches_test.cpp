@@ -188,5 +188,23 @@ TEST(MeshWinding, IsReadFromTheNormals) {
   EXPECT_EQ(WindingOf(*testing_scene::CubeMesh()), Winding::Mixed);
 }
 
+TEST(SceneBatcher, ABandAcrossAMeshTravelsWithItsCopyOnly) {
+  RunLikeScene scene;
+  MaterialPropertyBlock block;
+  block.SetFloat(kSweepPosition, -0.4f);
+  block.SetFloat(kSweepStrength, 0.8f);
+  scene.ball->Get<Renderer>()->SetPropertyBlock(block);
+  const SceneBatcher batcher = Batch(scene);
+  int banded = 0;
+  for (const MeshInstance& instance : batcher.meshInstances()) {
+    if (instance.sweep.y == 0.0f) continue;
+    ++banded;
+    EXPECT_FLOAT_EQ(instance.sweep.x, -0.4f);
+    EXPECT_FLOAT_EQ(instance.sweep.y, 0.8f);
+    EXPECT_NEAR(instance.sweep.z, 3.0f, 0.01f);  // the ball's radius in the world
+  }
+  EXPECT_EQ(banded, 1);
+}
+
 }  // namespace
 }  // namespace marivex

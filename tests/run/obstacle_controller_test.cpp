@@ -34,6 +34,14 @@ class ObstacleTest : public ::testing::Test {
   PlayerController& ball() { return rig_.world().player(); }
   Collider& ballCollider() { return *rig_.world().ball().Get<Collider>(); }
   ObstacleTriple& row(std::size_t k) { return *placement().activeObstacle.at(k); }
+  // The k-th newest row, far enough ahead that the ball has touched none of it.
+  ObstacleTriple& AheadOfTheBall(std::size_t k) {
+    ObstacleTriple& triple = row(placement().activeObstacle.size() - k);
+    for (const ObstacleScripts* obstacle : triple.obstacles) {
+      EXPECT_TRUE(obstacle->node().activeSelf()) << "row " << triple.seriesNum();
+    }
+    return triple;
+  }
 
   void Configure(ObstacleTriple& triple, const ObstacleRow& cells, const ForcedNumbers& forced) {
     for (int lane = 0; lane < 3; ++lane) {
@@ -285,6 +293,52 @@ TEST_F(ObstacleTest, MarkersGoToTheNearestSpecialObstaclesAndStayWhenOldCarriers
   EXPECT_EQ(carrier.moveScript->eft, fx.speed1);
   EXPECT_EQ(fx.speed1->node().parent(), &carrier.node());
   EXPECT_TRUE(fx.speed1->node().activeSelf());
+}
+
+// The row the ball touched last has left the road: the number-change rows still ahead must keep
+// counting, for the range the numbers are drawn in and for the markers.
+TEST_F(ObstacleTest, ARecycledLastRowStillLeavesTheNumberChangesAheadInTheRange) {
+  RollUntilRows(4);
+  FXManager& fx = rig_.host().fx();
+  ball().curSeriesNum = row(0).seriesNum();
+  Spline& spline = rig_.world().spline();
+  const uint64_t touched = row(0).controlpoint();
+  placement().BeforeCPDeleteCB(spline.GetControlPoint(spline.IndexOf(touched)));
+  rig_.Frames(1);
+  ASSERT_NE(row(0).controlpoint(), touched);
+  ASSERT_GT(row(0).seriesNum(), ball().curSeriesNum);
+  ObstacleTriple& near = AheadOfTheBall(2);
+  ObstacleTriple& far = AheadOfTheBall(1);
+  Configure(near, {"1", "a", "1"}, {-1, 8, -1});
+  Configure(far, {"a", "1", "8"}, {3, -1, -1});
+
+  EXPECT_EQ(placement().GetNearestSObstacle(true, false, 0), near[1]);
+  EXPECT_EQ(placement().GetNearestSObstacle(true, false, 1), far[0]);
+  EXPECT_EQ(placement().GetNearestSObstacle(false, true, 0), far[2]);
+  placement().CheckNumberRange();
+  EXPECT_EQ(placement().preMax, 8);
+  EXPECT_EQ(placement().preMin, 3);
+  placement().UpdateSObstacleParticle();
+  EXPECT_EQ(near[1]->moveScript->eft, fx.change1);
+  EXPECT_EQ(far[0]->moveScript->eft, fx.change2);
+  EXPECT_EQ(far[2]->moveScript->eft, fx.speed1);
+}
+
+// Steering across a row, the ball may meet one lane and then take the number change beside it.
+TEST_F(ObstacleTest, TheRowJustTouchedKeepsItsNumberChangeInTheRangeUntilTaken) {
+  RollUntilRows(3);
+  ObstacleTriple& crossed = AheadOfTheBall(1);
+  Configure(crossed, {"-1", "a", "1"}, {-1, 8, -1});
+  Hit(*crossed[0]);
+  ASSERT_EQ(ball().curSeriesNum, crossed.seriesNum());
+  placement().CheckNumberRange();
+  EXPECT_EQ(placement().preMax, 8);
+  EXPECT_EQ(placement().preMin, 5);
+  Hit(*crossed[1]);
+  ASSERT_EQ(ball().num, 8);
+  placement().CheckNumberRange();
+  EXPECT_EQ(placement().preMax, 8);
+  EXPECT_EQ(placement().preMin, 8);
 }
 
 }  // namespace

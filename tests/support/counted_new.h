@@ -28,7 +28,16 @@ void* operator new(std::size_t size) {
   if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
   throw std::bad_alloc();
 }
+// The standard library asks for some buffers without exceptions (std::stable_sort) and gives
+// them back through the plain delete: both forms must come from the same malloc.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  marivex::testing_support::gAllocations.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(size == 0 ? 1 : size);
+}
 void operator delete(void* memory) noexcept {
+  std::free(memory);
+}
+void operator delete(void* memory, const std::nothrow_t&) noexcept {
   std::free(memory);
 }
 void operator delete(void* memory, std::size_t) noexcept {

@@ -99,7 +99,7 @@ class ScreensRig {
                       std::optional<AdNetworkSettings> network = std::nullopt)
       : rig_(7, tutorialDone), statistics_("", "test-device") {
     std::string error;
-    EXPECT_TRUE(ui_.Init({std::move(uiFolder), AtlasFolder(), false}, error)) << error;
+    EXPECT_TRUE(ui_->Init({std::move(uiFolder), AtlasFolder(), false}, error)) << error;
     rig_.StartHost();
     canvas().SetScreenSize(screen);
     host().input().screenWidth = screen.x;
@@ -107,7 +107,7 @@ class ScreensRig {
     GameScreens::Setup setup;
     setup.host = &rig_.host();
     setup.db = &rig_.db();
-    setup.ui = &ui_;
+    setup.ui = ui_.get();
     if (network) {
       realAds_ = std::make_unique<RealAds>(rig_.host(), *network);
       setup.adsManager = &realAds_->manager;
@@ -125,6 +125,7 @@ class ScreensRig {
   ~ScreensRig() {
     screens_.reset();
     realAds_.reset();
+    ui_.reset();
     rig_.StopHost();
   }
 
@@ -139,8 +140,8 @@ class ScreensRig {
   KeyValueStore& store() { return rig_.store(); }
   UIManager& manager() { return screens_->manager(); }
   GameScreens* screens() { return screens_.get(); }
-  ui::UiCanvas& canvas() { return ui_.canvas(); }
-  ui::UiSystem& ui() { return ui_; }
+  ui::UiCanvas& canvas() { return ui_->canvas(); }
+  ui::UiSystem& ui() { return *ui_; }
   StatisticsManager& statistics() { return statistics_; }
   template <class T>
   T& Screen(const char* id) {
@@ -194,7 +195,8 @@ class ScreensRig {
 
  private:
   testing_support::RunHostRig rig_;
-  ui::UiSystem ui_;
+  // The screens' widgets listen to the progress store, which goes with the host: they go first.
+  std::unique_ptr<ui::UiSystem> ui_ = std::make_unique<ui::UiSystem>();
   StatisticsManager statistics_;
   std::unique_ptr<RealAds> realAds_;
   std::unique_ptr<GameScreens> screens_;

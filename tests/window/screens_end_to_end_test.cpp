@@ -6,14 +6,14 @@
 // lives left and 3 points; the game's own pilot ("autoplay on") survives the first 30 s with one
 // revive and 108 points. Button places are the UI's (750 units wide) at 540 × 960 pixels.
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/storage/key_value_store.h"
 #include "window/game_process.h"
 
 namespace marivex {
@@ -113,43 +113,20 @@ std::vector<bool> ScoreDigits(const Png& shot) {
 
 // --- the store and the analytics log
 
-// The value under `key` in the game's progress.db, or nothing when it is absent.
-std::optional<std::string> StoredValue(const fs::path& database, const std::string& key) {
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(database.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-    sqlite3_close(db);
-    return std::nullopt;
-  }
-  std::optional<std::string> value;
-  sqlite3_stmt* statement = nullptr;
-  if (sqlite3_prepare_v2(db, "SELECT value FROM kv WHERE key = ?1", -1, &statement, nullptr) ==
-      SQLITE_OK) {
-    sqlite3_bind_text(statement, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-    if (sqlite3_step(statement) == SQLITE_ROW) {
-      const unsigned char* text = sqlite3_column_text(statement, 0);
-      value = text ? reinterpret_cast<const char*>(text) : "";
-    }
-  }
-  sqlite3_finalize(statement);
-  sqlite3_close(db);
-  return value;
+// The value under `key` in the data folder's store, or nothing when it is absent.
+std::optional<std::string> StoredValue(const fs::path& folder, const std::string& key) {
+  const std::unique_ptr<KeyValueStore> store = OpenSqliteStore(folder, {.readOnly = true});
+  if (!store->HasKey(key)) return std::nullopt;
+  return store->GetString(key, "");
 }
 
-int StoredInt(const fs::path& database, const std::string& key) {
-  const std::optional<std::string> value = StoredValue(database, key);
-  return value ? std::stoi(*value) : 0;
+int StoredInt(const fs::path& folder, const std::string& key) {
+  return OpenSqliteStore(folder, {.readOnly = true})->GetInt(key, 0);
 }
 
 // A store made before the first launch, as a player who has played the tutorial leaves it.
 void StoreTutorialDone(const fs::path& folder) {
-  fs::create_directories(folder);
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open((folder / "progress.db").string().c_str(), &db), SQLITE_OK);
-  const char* sql =
-      "CREATE TABLE kv(key TEXT PRIMARY KEY, value NOT NULL);"
-      "INSERT INTO kv(key, value) VALUES('IsGuide', 'False');";
-  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
-  sqlite3_close(db);
+  OpenSqliteStore(folder)->SetString("IsGuide", "False");
 }
 
 struct Logged {
@@ -219,7 +196,7 @@ class ScreensEndToEnd : public GameProcess {
     return std::nullopt;
   }
 
-  fs::path Database() const { return DataDir() / "progress.db"; }
+  fs::path Store() const { return DataDir(); }  // the folder of progress.db
 
   fs::path RemoteParameters(int resurrection) const {
     const fs::path file = File("remote.json");
@@ -255,7 +232,7 @@ TEST_F(ScreensEndToEnd, AFirstLaunchGoesThroughLoadingAndHomeIntoTheTutorialToIt
   const std::optional<int> points = First("tutorial", 100, TutorialPoints, *marks + 1);
   ASSERT_TRUE(points) << "the second stop's points were never shown";
   EXPECT_FALSE(TutorialMarks(Picture("tutorial" + std::to_string(*points))));
-  EXPECT_EQ(StoredValue(Database(), "IsGuide"), "False");
+  EXPECT_EQ(StoredValue(Store(), "IsGuide"), "False");
 }
 
 // Before its end the tutorial is still owed: quitting at the first stop leaves it to be played.
@@ -266,7 +243,7 @@ TEST_F(ScreensEndToEnd, TheFirstStopWaitsForATapAndTheTutorialIsStillOwed) {
   EXPECT_TRUE(TutorialMarks(Picture("still")));
   EXPECT_EQ(ScoreDigits(Picture("stop")), ScoreDigits(Picture("still")))
       << "the run is paused at the stop";
-  EXPECT_NE(StoredValue(Database(), "IsGuide"), "False");
+  EXPECT_NE(StoredValue(Store(), "IsGuide"), "False");
 }
 
 // A death with lives left, the revive video watched to the end of its countdown: the run goes on
@@ -306,7 +283,7 @@ TEST_F(ScreensEndToEnd, AWatchedReviveVideoRevivesWithTheScoreAndTheLivesKept) {
   ASSERT_EQ(scores.size(), 2u);
   EXPECT_EQ(scores[0], "3");
   EXPECT_GT(std::stoi(scores[1]), 3) << "the second death counts on from the first";
-  EXPECT_EQ(StoredValue(Database(), "ReStartTimes"), std::nullopt) << "revived, not restarted";
+  EXPECT_EQ(StoredValue(Store(), "ReStartTimes"), std::nullopt) << "revived, not restarted";
 }
 
 // The last death: the coin and the bonus coin fly into the counter, "Money" gains twice
@@ -343,11 +320,11 @@ TEST_F(ScreensEndToEnd, TheLastDeathPaysTheCoinsTwiceAndGoesHomeThroughLoading) 
   ASSERT_TRUE(home) << "the home face never came back";
   for (int i = *loading; i <= *home; ++i) EXPECT_FALSE(AdCard(Picture("end" + std::to_string(i))));
 
-  const int score = StoredInt(Database(), "BestScore");
+  const int score = StoredInt(Store(), "BestScore");
   EXPECT_GE(score, 100) << "the pilot's run is worth coins";
-  EXPECT_EQ(StoredInt(Database(), "Money"), 2 * (score / 100));
+  EXPECT_EQ(StoredInt(Store(), "Money"), 2 * (score / 100));
   EXPECT_EQ(AtDeaths(Analytics(DataDir()), "life"), (std::vector<std::string>{"2", "1", "0"}));
-  EXPECT_EQ(StoredInt(Database(), "ReStartTimes"), 1);
+  EXPECT_EQ(StoredInt(Store(), "ReStartTimes"), 1);
 }
 
 // An interstitial follows the restart when the operator's Resurrection, served from a local
@@ -374,7 +351,7 @@ TEST_F(ScreensEndToEnd, AnInterstitialFollowsTheRestartAsTheServedResurrectionSa
     EXPECT_TRUE(HomeFace(Picture(home)));
     EXPECT_EQ(CountLogged(Analytics(DataDir()), "ShowAD", "Type", "ReStart"),
               c.interstitial ? 1 : 0);
-    EXPECT_EQ(StoredInt(Database(), "ReStartTimes"), 1);
+    EXPECT_EQ(StoredInt(Store(), "ReStartTimes"), 1);
   }
 }
 
@@ -401,7 +378,7 @@ TEST_F(ScreensEndToEnd, AReviveVideoClosedEarlyDoesNotRevive) {
   EXPECT_EQ(CountLogged(log, "SkipAD", "Type", "Revive"), 1);
   EXPECT_EQ(CountLogged(log, "FinishAD", "Type", "Revive"), 0);
   EXPECT_EQ(AtDeaths(log, "life"), (std::vector<std::string>{"2"}));
-  EXPECT_EQ(StoredInt(Database(), "ReStartTimes"), 1);
+  EXPECT_EQ(StoredInt(Store(), "ReStartTimes"), 1);
 }
 
 }  // namespace

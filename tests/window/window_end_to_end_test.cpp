@@ -1,5 +1,8 @@
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
+#include "platform/storage/key_value_store.h"
 #include "window/game_process.h"
 
 namespace marivex {
@@ -29,6 +32,87 @@ TEST_F(GameProcess, AScriptedRunDrawsTheRoadAndTheObstacles) {
   EXPECT_GT(early.Colours(), 200u);  // a lit, textured, fogged scene, not a cleared screen
   EXPECT_GT(late.Colours(), 200u);
   EXPECT_NE(early.rgba, late.rgba);  // the run moved on
+}
+
+// The frames of a window run during a number change against the same run with no sweep
+// (content whose sweep lasts 0 s): the same pictures before and after, a bright band on the ball
+// while it lasts. The autopilot plays (the benchmark's run); headless play of the same seed is
+// the same game, so the store's count of number changes after N headless frames tells when the
+// first one comes.
+TEST_F(GameProcess, ANumberChangeSweepsABandAcrossTheBall) {
+  constexpr double kFrame = 1.0 / 30.0;
+  const std::string play = "--seed 3 --fixed-dt 0.0333333 ";
+  const Display display = HaveXvfb() ? Display::Xvfb : Display::Offscreen;
+  const auto changes = [&](int frames) {
+    fs::remove_all(folder_ / "data");
+    EXPECT_EQ(Run("--headless " + play + "--frames " + std::to_string(frames)).status, 0);
+    return OpenSqliteStore(folder_ / "data")->GetInt("ChangeTimes", 0);
+  };
+  int before = 0, by = 1800;  // frames: no change yet after `before`, one by `by`
+  ASSERT_GT(changes(by), 0) << "the autopilot takes no number change in a minute of this run";
+  while (by - before > 2) {
+    const int middle = (before + by) / 2;
+    (changes(middle) > 0 ? by : before) = middle;
+  }
+  // Pictures half a second before the change, a sixth and a third of a second into it (the
+  // sweep lasts 0.55 s) and a second and a half after it.
+  const int shots[] = {by - 15, by + 5, by + 10, by + 45};
+  std::string script;
+  int at = 0;
+  for (const int frame : shots) {
+    script += "wait " + std::to_string((frame - at) * kFrame) + "\nscreenshot " +
+              File("shot" + std::to_string(frame) + ".png").string() + "\n";
+    at = frame;
+  }
+  const fs::path file = WriteScript(script);
+  const fs::path unswept = folder_ / "content";
+  fs::copy(MARIVEX_CONTENT_DIR, unswept, fs::copy_options::recursive);
+  {
+    std::ifstream in(unswept / "scenes" / "main.json");
+    nlohmann::json tuning = nlohmann::json::parse(in);
+    tuning["PlayerController"]["changeNumberSeconds"] = 0;
+    std::ofstream(unswept / "scenes" / "main.json") << tuning.dump();
+  }
+  const std::string window =
+      play + "--bench-frames " + std::to_string(shots[3] + 30) + " --script " + file.string();
+  std::vector<Png> swept, plain;
+  for (const bool sweep : {true, false}) {
+    fs::remove_all(folder_ / "data");
+    const Outcome outcome = Run(window + (sweep ? "" : " --content " + unswept.string()), display);
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    for (const int frame : shots) {
+      const fs::path shot = File("shot" + std::to_string(frame) + ".png");
+      (sweep ? swept : plain).push_back(ReadPng(shot));
+      if (sweep) fs::rename(shot, File("swept" + std::to_string(frame) + ".png"));
+    }
+  }
+  for (std::size_t i = 0; i < swept.size(); ++i) {
+    ASSERT_EQ(swept[i].width, 540) << "shot " << shots[i];
+    ASSERT_EQ(plain[i].width, 540) << "shot " << shots[i];
+  }
+  EXPECT_EQ(swept[0].rgba, plain[0].rgba) << "before the change the runs look the same";
+  EXPECT_EQ(swept[3].rgba, plain[3].rgba) << "and again once the sweep is over";
+  for (std::size_t i = 1; i <= 2; ++i) {
+    SCOPED_TRACE("shot " + std::to_string(shots[i]) + " (" + File("swept").string() + "...)");
+    int changed = 0;
+    int left = 540, right = 0, top = 960, bottom = 0;
+    for (int y = 0; y < swept[i].height; ++y) {
+      for (int x = 0; x < swept[i].width; ++x) {
+        const std::size_t p = static_cast<std::size_t>(y * swept[i].width + x) * 4;
+        int difference = 0;
+        for (int c = 0; c < 3; ++c)
+          difference += std::abs(swept[i].rgba[p + c] - plain[i].rgba[p + c]);
+        if (difference == 0) continue;
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+        if (difference > 60) ++changed;
+      }
+    }
+    EXPECT_GT(changed, 60) << "a band of light on the ball";
+    // What differs is the ball, which stands about 70 pixels across on this screen.
+    EXPECT_LT(right - left, 110);
+    EXPECT_LT(bottom - top, 110);
+  }
 }
 
 TEST_F(GameProcess, TheSameSeedAndScriptReplayTheSameFrames) {
@@ -133,9 +217,13 @@ TEST_F(GameProcess, TheBenchmarkPrintsItsFigures) {
   ASSERT_EQ(outcome.status, 0) << outcome.err;
   const nlohmann::json figures = nlohmann::json::parse(outcome.out);
   for (const char* key : {"frames", "median_ms", "p99_ms", "clear_median_ms", "draw_calls",
-                          "triangles", "first_frame_ms"})
+                          "triangles", "first_frame_ms", "home_ready_ms", "restart_to_home_ms"})
     EXPECT_TRUE(figures.contains(key)) << key;
   EXPECT_EQ(figures["frames"].get<int>(), 30);
+  EXPECT_GT(figures["all_frames"].get<int>(), 30);  // loading, home and the restart beside them
+  // The run was reached through the home face and restarted back to it.
+  EXPECT_GT(figures["home_ready_ms"].get<double>(), figures["first_frame_ms"].get<double>());
+  EXPECT_GE(figures["restart_to_home_ms"].get<double>(), 500.0);  // the loading screen's wait
   EXPECT_LE(figures["draw_calls"].get<int>(), 40);
   EXPECT_GT(figures["triangles"].get<int>(), 0);
 }

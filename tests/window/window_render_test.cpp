@@ -146,5 +146,41 @@ TEST_F(WindowRender, ClearOnlyFillsTheScreenWithTheHorizon) {
   EXPECT_EQ(backend_->lastFrame().drawCalls, 0);
 }
 
+// The band lights a stripe of the ball and nothing else; where it is, it is bright.
+TEST_F(WindowRender, ASweepLightsABandAcrossTheBallOnly) {
+  RunLikeScene scene;
+  const Picture plain = Render(scene);
+  MaterialPropertyBlock block;
+  block.SetFloat(kSweepPosition, 0.0f);
+  block.SetFloat(kSweepStrength, 1.0f);
+  scene.ball->Get<Renderer>()->SetPropertyBlock(block);
+  const Picture swept = Render(scene);
+  const std::filesystem::path file =
+      std::filesystem::path(testing::TempDir()) / "marivex-sweep.png";
+  std::string error;
+  ASSERT_TRUE(WritePng(file, swept, error)) << error;
+  std::cout << "swept ball picture: " << file.string() << "\n";
+
+  int changed = 0, brightened = 0;
+  glm::ivec2 lowest(plain.width, plain.height), highest(0, 0);
+  for (int y = 0; y < plain.height; ++y) {
+    for (int x = 0; x < plain.width; ++x) {
+      const glm::ivec3 before = PixelAt(plain, x, y), after = PixelAt(swept, x, y);
+      if (before == after) continue;
+      ++changed;
+      lowest = glm::min(lowest, glm::ivec2(x, y));
+      highest = glm::max(highest, glm::ivec2(x, y));
+      if (after.b > before.b + 60) ++brightened;  // the yellow ball turns near white
+    }
+  }
+  EXPECT_GT(brightened, 150);
+  EXPECT_GT(changed, brightened / 2);
+  // Everything that changed lies on the ball: around (270, 490), 120 pixels or so across.
+  EXPECT_GT(lowest.x, 180);
+  EXPECT_LT(highest.x, 360);
+  EXPECT_GT(lowest.y, 400);
+  EXPECT_LT(highest.y, 580);
+}
+
 }  // namespace
 }  // namespace marivex
