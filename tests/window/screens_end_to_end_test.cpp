@@ -292,38 +292,48 @@ TEST_F(ScreensEndToEnd, AWatchedReviveVideoRevivesWithTheScoreAndTheLivesKept) {
 // (a local file) ask for one every second restart.
 TEST_F(ScreensEndToEnd, TheLastDeathPaysTheCoinsTwiceAndGoesHomeThroughLoading) {
   StoreTutorialDone(DataDir());
-  Line("autoplay on").Wait(30).Line("autoplay off").Wait(3.5f).Shot("second-death");
-  Tap(kRevive).Wait(kAdSeconds + 0.5f).Tap(kAdClose).Wait(1).Tap(kStart);
-  Series("end", 160, 0.1f);
+  // The pilot plays 25 s (133 points); then the ball nobody steers dies three times: 1.3 s
+  // later, about 9.7 s after the first revive and soon after the second.
+  const auto revive = [this] {
+    Tap(kRevive).Wait(kAdSeconds + 0.5f).Tap(kAdClose).Wait(1).Tap(kStart);
+  };
+  Line("autoplay on").Wait(25).Line("autoplay off").Wait(3.5f).Shot("first-death");
+  revive();
+  Wait(10.5f).Shot("second-death");
+  revive();
+  Series("end", 200, 0.1f);
   const Outcome outcome = Play("--config-url file://" + RemoteParameters(2).string());
   ASSERT_EQ(outcome.status, 0) << outcome.err;
+  const std::vector<Logged> log = Analytics(DataDir());
+  ASSERT_EQ(AtDeaths(log, "life"), (std::vector<std::string>{"2", "1", "0"}))
+      << "the deaths of seed 1 have moved: time the script anew";
 
+  EXPECT_TRUE(GameOverCard(Picture("first-death")));
   const Png secondDeath = Picture("second-death");
   EXPECT_TRUE(GameOverCard(secondDeath));
   EXPECT_TRUE(ReviveButtonLive(secondDeath));
 
-  const std::optional<int> lastDeath = First("end", 160, GameOverCard);
+  const std::optional<int> lastDeath = First("end", 200, GameOverCard);
   ASSERT_TRUE(lastDeath) << "the ball nobody steers never died again";
   EXPECT_TRUE(ReviveButtonGrey(Picture("end" + std::to_string(*lastDeath)))) << "no life left";
   EXPECT_FALSE(CoinInFlight(Picture("end" + std::to_string(*lastDeath))));
-  const std::optional<int> flying = First("end", 160, CoinInFlight, *lastDeath);
+  const std::optional<int> flying = First("end", 200, CoinInFlight, *lastDeath);
   ASSERT_TRUE(flying) << "no coin flew to the counter";
   EXPECT_TRUE(GameOverCard(Picture("end" + std::to_string(*flying))));
-  const std::optional<int> loading = First("end", 160, LoadingBackdrop, *flying);
+  const std::optional<int> loading = First("end", 200, LoadingBackdrop, *flying);
   ASSERT_TRUE(loading) << "the restart never showed the loading backdrop";
   const Png landed = Picture("end" + std::to_string(*loading - 1));
   EXPECT_TRUE(GameOverCard(landed));
   EXPECT_FALSE(CoinInFlight(landed));
   EXPECT_NE(CounterDigits(landed), CounterDigits(Picture("end" + std::to_string(*lastDeath))))
       << "the counter shows the new coins";
-  const std::optional<int> home = First("end", 160, HomeFace, *loading);
+  const std::optional<int> home = First("end", 200, HomeFace, *loading);
   ASSERT_TRUE(home) << "the home face never came back";
   for (int i = *loading; i <= *home; ++i) EXPECT_FALSE(AdCard(Picture("end" + std::to_string(i))));
 
   const int score = StoredInt(Store(), "BestScore");
   EXPECT_GE(score, 100) << "the pilot's run is worth coins";
   EXPECT_EQ(StoredInt(Store(), "Money"), 2 * (score / 100));
-  EXPECT_EQ(AtDeaths(Analytics(DataDir()), "life"), (std::vector<std::string>{"2", "1", "0"}));
   EXPECT_EQ(StoredInt(Store(), "ReStartTimes"), 1);
 }
 
