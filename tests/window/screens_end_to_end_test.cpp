@@ -3,8 +3,10 @@
 //
 // Every run uses seed 1 and 0.05 s frames, so each replays frame for frame. On seed 1 a ball
 // nobody steers breaks a few numbers and dies about 4.5 s after the tap to start, with two
-// lives left and 3 points; the game's own pilot ("autoplay on") survives the first 30 s with one
-// revive and 108 points. Button places are the UI's (750 units wide) at 540 × 960 pixels.
+// lives left and 3 points; the game's own pilot ("autoplay on") plays the tutorial to its end in
+// under 25 s and, after it, 25 s of a run worth more than 100 points. A tuning that moves these
+// moments fails the tests that lean on them with a note to time their scripts anew. Button places
+// are the UI's (750 units wide) at 540 × 960 pixels.
 
 #include <algorithm>
 #include <functional>
