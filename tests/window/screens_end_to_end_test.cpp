@@ -5,8 +5,8 @@
 // nobody steers breaks a few numbers and dies about 4.5 s after the tap to start, with two
 // lives left and 3 points; the game's own pilot ("autoplay on") plays the tutorial to its end in
 // under 25 s and, after it, 25 s of a run worth more than 100 points. A tuning that moves these
-// moments fails the tests that lean on them with a note to time their scripts anew. Button places
-// are the UI's (750 units wide) at 540 × 960 pixels.
+// moments fails these tests at the step that no longer lines up: time their scripts anew. Button
+// places are the UI's (750 units wide) at 540 × 960 pixels.
 
 #include <algorithm>
 #include <functional>
