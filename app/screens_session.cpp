@@ -3,6 +3,7 @@
 #include "app/my_game.h"
 #include "platform/core/log.h"
 #include "platform/device/device.h"
+#include "platform/device/open_url.h"
 #include "platform/ui/widgets.h"
 #include "run/content_paths.h"
 #include "run/game_controller.h"
@@ -79,7 +80,7 @@ bool ScreensSession::Start(std::string& error) {
   setup.statistics = statistics_;
   setup.privacyPolicyUrl = game_.settings().privacyPolicyUrl;
   // The platform has no browser launcher yet: the page is named in the log.
-  setup.openUrl = [](const std::string& url) { log::Info("privacy policy: " + url); };
+  setup.openUrl = [](const std::string& url) { device::OpenURL(url); };
   screens_ = std::make_unique<GameScreens>(setup);
   if (!screens_->Start(error)) return false;
   // The remote parameters' transfers move on once a frame.
