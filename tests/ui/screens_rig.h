@@ -11,6 +11,7 @@
 
 #include "ads/ads_manager.h"
 #include "ads/game_ads_config.h"
+#include "ads/remote_param_defaults.h"
 #include "ads/statistics_manager.h"
 #include "platform/services/ad_network.h"
 #include "platform/ui/graphic.h"
@@ -118,7 +119,7 @@ class ScreensRig {
     }
     setup.statistics = &statistics_;
     setup.remoteParam = [this](std::string_view name) {
-      return name == "Resurrection" ? resurrection : 10;
+      return name == "Resurrection" ? resurrection : BuiltInRemoteParam(name);
     };
     screens_ = std::make_unique<GameScreens>(setup);
   }

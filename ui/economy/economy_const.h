@@ -1,0 +1,11 @@
+#pragma once
+
+namespace marivex::EconomyConst {
+
+// Popup and screen ids of the economy; each is also the name of its tree under "Canvas".
+inline constexpr const char* POPUP_TURNTABLE = "Popup_Turntable";
+inline constexpr const char* POPUP_TURNTABLEREWARD = "Popup_TurntableReward";
+inline constexpr const char* POPUP_CHESTREWARD = "Popup_ChestReward";
+inline constexpr const char* POPUP_SUPPORT = "Popup_Support";
+
+}  // namespace marivex::EconomyConst
