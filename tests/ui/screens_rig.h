@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -119,7 +120,9 @@ class ScreensRig {
     }
     setup.statistics = &statistics_;
     setup.remoteParam = [this](std::string_view name) {
-      return name == "Resurrection" ? resurrection : BuiltInRemoteParam(name);
+      if (name == "Resurrection") return resurrection;
+      const auto param = params.find(name);
+      return param != params.end() ? param->second : BuiltInRemoteParam(name);
     };
     screens_ = std::make_unique<GameScreens>(setup);
   }
@@ -191,6 +194,7 @@ class ScreensRig {
 
   ScriptedAds ads;
   int resurrection = 3;
+  std::map<std::string, int, std::less<>> params;  // remote parameters set by the test
   RealAds* realAds() { return realAds_.get(); }
 
  private:

@@ -29,6 +29,7 @@ void PopupTurntableReward::Init(ui::UiObject& object) {
   if (TimerManager* timers = TimerManager::Instance()) timers->AddOnUpdate([this] { UpdateUI(); });
   againBtn->onClick.Add([this] { ads_.ShowTurntableAd([this] { OnCLickAgain(); }); });
   panel->onClick.Add([] { UIManager::Instance()->HidePopup(); });
+  UpdateData();
 }
 
 void PopupTurntableReward::InitValue(const std::any& data) {
