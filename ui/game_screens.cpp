@@ -52,7 +52,7 @@ GameScreens::GameScreens(const Setup& setup) : setup_(setup), sceneLoader_(*setu
                      [this] { return std::make_unique<PanelGame>(services_); });
   manager_->Register(UIConst::PANEL_GAMEOVER,
                      [this] { return std::make_unique<PanelGameOver>(services_); });
-  economy_ = std::make_unique<EconomyScreens>(*manager_, services_);
+  economy_ = std::make_unique<EconomyScreens>(*manager_, services_, setup.ui->atlas(), setup.db);
 }
 
 GameScreens::~GameScreens() {

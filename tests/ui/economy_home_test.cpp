@@ -4,6 +4,7 @@
 #include <any>
 #include <string>
 
+#include "economy_taps.h"
 #include "platform/storage/key_value_store.h"
 #include "platform/ui/widgets.h"
 #include "progress/game_info_controller.h"
@@ -16,6 +17,7 @@
 #include "ui/economy/item_chest.h"
 #include "ui/economy/item_turntable.h"
 #include "ui/economy/popup_chest_reward.h"
+#include "ui/economy/popup_item.h"
 #include "ui/economy/popup_support.h"
 #include "ui/economy/popup_turntable.h"
 #include "ui/economy/popup_turntable_reward.h"
@@ -52,22 +54,6 @@ class EconomyHome : public testing::Test {
     rig.Tap(button.object());
     ASSERT_EQ(rig.ads.shows.size(), before + 1);
     rig.ads.End(ScriptedAds::Outcome::Finished);
-    rig.Frames(1);
-  }
-  // A tap near the lower-left corner of a popup's backdrop, beside its card.
-  void TapBackdrop(const ui::Button& backdrop) {
-    rig.canvas().Layout();
-    const ui::UiObject& object = backdrop.object();
-    const ui::Rect rect = object.LocalRect();
-    const glm::vec2 screen =
-        rig.canvas().CanvasToScreen(object.TransformPoint(rect.min + glm::vec2(20.0f, 20.0f)));
-    PointerInput& pointer = rig.host().input();
-    pointer.x = screen.x;
-    pointer.y = screen.y;
-    pointer.held = pointer.pressed = true;
-    rig.Frames(1);
-    pointer.held = false;
-    pointer.released = true;
     rig.Frames(1);
   }
   void ShowHomeAgain() {
@@ -152,7 +138,7 @@ TEST_F(EconomyHome, TheLastAdvertisementStartsTheWaitAndShorteningMovesItEarlier
       << chestPopup().reduceCountdown->text();
   EXPECT_EQ(progress().money, 100);  // shortening pays nothing
   EXPECT_EQ(progress().showChestAdTimes, 2);
-  TapBackdrop(*chestPopup().panel);
+  testing_screens::TapBackdrop(rig, chestPopup().panel->object());
   EXPECT_FALSE(rig.manager().PopupOpen());
   rig.Tap(chest().btn->object());  // used up: the popup with its shortened wait
   EXPECT_TRUE(Open(EconomyConst::POPUP_CHESTREWARD));
@@ -208,7 +194,7 @@ TEST_F(EconomyHome, TheSupportPromptComesOnceOnTheTenthWorldAfterARun) {
   ShowHomeAgain();
   ASSERT_TRUE(Open(EconomyConst::POPUP_SUPPORT));
   EXPECT_FALSE(rig.store().GetString("IsReview", "").empty());
-  TapBackdrop(*support().panel);
+  testing_screens::TapBackdrop(rig, support().panel->object());
   EXPECT_FALSE(rig.manager().PopupOpen());
   EXPECT_EQ(progress().money, 0);
   rig.world().controller().playeTimes = 20;
@@ -224,7 +210,8 @@ TEST_F(EconomyHome, AcceptingTheSupportPromptPaysAHundredCoinsAndNamesTheStorePa
   ASSERT_TRUE(Open(EconomyConst::POPUP_SUPPORT));
   test::LogCapture log;
   rig.Tap(support().bottomBtn->object());
-  EXPECT_FALSE(Open(EconomyConst::POPUP_SUPPORT));
+  EXPECT_TRUE(Open(EconomyConst::POPUP_ITEM));  // the coins shown with their count
+  EXPECT_EQ(rig.Screen<PopupItem>(EconomyConst::POPUP_ITEM).numText->text(), "X100");
   EXPECT_EQ(progress().money, 100);
   EXPECT_TRUE(rig.Logged("Support"));
   EXPECT_TRUE(std::any_of(log.infos.begin(), log.infos.end(), [](const std::string& line) {

@@ -8,6 +8,8 @@
 #include "platform/core/log.h"
 #include "platform/storage/key_value_store.h"
 #include "platform/ui/ui_object.h"
+#include "platform/ui/widgets.h"
+#include "progress/game_db.h"
 #include "progress/game_info_controller.h"
 #include "progress/timer_manager.h"
 #include "run/game_controller.h"
@@ -16,10 +18,13 @@
 #include "ui/economy/economy_const.h"
 #include "ui/economy/item_chest.h"
 #include "ui/economy/item_turntable.h"
+#include "ui/economy/panel_shop.h"
 #include "ui/economy/popup_chest_reward.h"
+#include "ui/economy/popup_item.h"
 #include "ui/economy/popup_support.h"
 #include "ui/economy/popup_turntable.h"
 #include "ui/economy/popup_turntable_reward.h"
+#include "ui/economy/shop_item_look.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_utils.h"
 
@@ -27,13 +32,19 @@ namespace marivex {
 
 EconomyScreens* EconomyScreens::s_Instance = nullptr;
 
-EconomyScreens::EconomyScreens(UIManager& manager, const ScreenServices& services)
-    : services_(services), ads_(services) {
+EconomyScreens::EconomyScreens(UIManager& manager, const ScreenServices& services,
+                               const ui::SpriteAtlas& atlas, const GameDB* db)
+    : services_(services), db_(db), ads_(services) {
   s_Instance = this;
+  ShopItemLook::atlas = &atlas;
   if (!TimerManager::Instance()) {
     timers_ = std::make_unique<TimerManager>(services.host->loop().routines());
     timers_->Init();
   }
+  manager.Register(EconomyConst::PANEL_SHOP,
+                   [&services] { return std::make_unique<PanelShop>(services); });
+  manager.Register(EconomyConst::POPUP_ITEM,
+                   [&services] { return std::make_unique<PopupItem>(services.host->progress()); });
   manager.Register(EconomyConst::POPUP_TURNTABLE,
                    [&services] { return std::make_unique<PopupTurntable>(services); });
   manager.Register(EconomyConst::POPUP_TURNTABLEREWARD, [this, &services] {
@@ -59,6 +70,11 @@ void EconomyScreens::AttachHome(ui::UiObject& home) {
                                         services_, ads_);
   turntable_ = &manager.loadItem<ItemTurntable>(UIUtils::Object(bottom, "Turntable"),
                                                 "Item_Turntable", &none, services_);
+  ui::UiObject& shop = UIUtils::Object(home, "Panel_ReadyLeft/Button_Shop");
+  shopButtonText_ = &UIUtils::Widget<ui::Text>(shop, "Text");
+  UIUtils::Widget<ui::Button>(home, "Panel_ReadyLeft/Button_Shop").onClick.Add([] {
+    UIManager::Instance()->ShowPanel(EconomyConst::PANEL_SHOP);
+  });
   if (TimerManager* timers = TimerManager::Instance()) {
     timers->AddOnUpdate([this] {
       chest_->UpdateUI();
@@ -68,9 +84,24 @@ void EconomyScreens::AttachHome(ui::UiObject& home) {
 }
 
 void EconomyScreens::HomeShown(bool newRun) {
+  const GameInfoController& progress = services_.host->progress();
+  const int32_t owned = progress.unlockSkinNum + progress.unlockTailNum + progress.unlockRoadNum;
+  const size_t total = progress.Skin.size() + progress.Tail.size() + progress.Road.size();
+  shopButtonText_->SetText(std::to_string(owned) + "/" + std::to_string(total));
   if (chest_) chest_->GetRoot()->parent()->SetActive(newRun);
   if (turntable_) turntable_->GetRoot()->parent()->SetActive(newRun);
+  if (newRun) AnnounceNewItems();
   if (SupportDue()) UIManager::Instance()->ShowPopup(EconomyConst::POPUP_SUPPORT);
+}
+
+// Items whose achievement has just been reached are granted and shown one after another.
+void EconomyScreens::AnnounceNewItems() {
+  std::vector<GameRes> granted = services_.host->progress().ChackGetNewItems();
+  if (granted.empty()) return;
+  const GameRes first = granted.front();
+  const std::any shown = PopupItem::Value{first, std::move(granted),
+                                          PopupItem::Status::GetShopItemInfo, 0, glm::vec2(0.0f)};
+  UIManager::Instance()->ShowPopup(EconomyConst::POPUP_ITEM, &shown);
 }
 
 bool EconomyScreens::SupportDue() const {
@@ -89,8 +120,12 @@ void EconomyScreens::Support() {
   } else {
     log::Info(std::string("Nothing opens the store page ") + kStorePage);
   }
-  // The coins show as a notification until the item popup takes them over.
-  UIManager::Instance()->ShowMessage("X" + std::to_string(kSupportCoins));
+  if (db_ && !db_->DBItems.empty()) {
+    const std::any shown =
+        PopupItem::Value{GameRes(db_->DBItems.front(), kSupportCoins), std::nullopt,
+                         PopupItem::Status::GetItemInfo, 0, glm::vec2(0.0f)};
+    UIManager::Instance()->ShowPopup(EconomyConst::POPUP_ITEM, &shown);
+  }
   services_.host->progress().AddMoney(kSupportCoins);
   services_.host->store().SetString(PopupSupport::kIsReview, PopupSupport::ElapsedSinceEpoch());
   if (services_.statistics) services_.statistics->OnEvent(analytics::kSupport);

@@ -6,16 +6,20 @@
 
 namespace marivex {
 
+struct GameDB;
 class ItemChest;
 class ItemTurntable;
 class TimerManager;
 class UIManager;
 struct ScreenServices;
 namespace ui {
+class SpriteAtlas;
+class Text;
 class UiObject;
-}
+}  // namespace ui
 
-// The economy on the screens: the chest and wheel popups and the support prompt, registered with
+// The economy on the screens: the shop and the item popup, the chest and wheel popups and the
+// support prompt, registered with
 // the screen manager; the chest and wheel buttons of the home face; the rewarded advertisements
 // they play and the one-second heartbeat of their countdowns.
 class EconomyScreens {
@@ -23,7 +27,10 @@ class EconomyScreens {
   static constexpr int kSupportCoins = 100;
   static constexpr const char* kStorePage = "market://details?id=com.quenlo.marivex";
 
-  EconomyScreens(UIManager& manager, const ScreenServices& services);
+  // `atlas` holds the item icons and `db` the reward items (may be null); both outlive the
+  // screens.
+  EconomyScreens(UIManager& manager, const ScreenServices& services, const ui::SpriteAtlas& atlas,
+                 const GameDB* db);
   ~EconomyScreens();
   EconomyScreens(const EconomyScreens&) = delete;
   EconomyScreens& operator=(const EconomyScreens&) = delete;
@@ -46,12 +53,16 @@ class EconomyScreens {
   ItemTurntable* turntable() const { return turntable_; }
 
  private:
+  void AnnounceNewItems();
+
   static EconomyScreens* s_Instance;
   const ScreenServices& services_;
+  const GameDB* db_;
   EconomyAds ads_;
   std::unique_ptr<TimerManager> timers_;
   ItemChest* chest_ = nullptr;
   ItemTurntable* turntable_ = nullptr;
+  ui::Text* shopButtonText_ = nullptr;
 };
 
 }  // namespace marivex
