@@ -9,6 +9,8 @@
 #include "platform/ui/widgets.h"
 #include "progress/game_info_controller.h"
 #include "progress/str_data.h"
+#include "run/player_controller.h"
+#include "run/world.h"
 #include "screens_rig.h"
 #include "ui/economy/economy_const.h"
 #include "ui/economy/item_shop_item.h"
@@ -169,6 +171,19 @@ TEST_F(EconomyShop, TappingAnOwnedCellPutsItToUse) {
   EXPECT_TRUE(Cell(*item)->useSignImage->object().activeSelf());
   EXPECT_TRUE(rig.Logged("UseItem", "itemId", std::to_string(item->id)));
   ASSERT_TRUE(rig.Until([&] { return rig.host().worldLoads() > loadsBefore; }, 2.0f));
+}
+
+TEST_F(EconomyShop, AWorldReloadedUnderTheHomeFaceBindsItsNewBall) {
+  const int loadsBefore = rig.host().worldLoads();
+  progress().UseItem(*progress().curSkin);  // the world reloads while the home face is current
+  ASSERT_TRUE(rig.Until([&] { return rig.host().worldLoads() > loadsBefore; }, 2.0f));
+  rig.Frames(1);
+  ASSERT_TRUE(rig.Current(UIConst::PANEL_GAME));
+  rig.world().player().AddScore(10);
+  rig.world().player().SetNum(7);
+  EXPECT_EQ(
+      rig.canvas().root().Find("Panel_Game/Panel_PlayeTop/Text_CurNum")->Get<ui::Text>()->text(),
+      "7");
 }
 
 TEST_F(EconomyShop, ItemsReachedInARunAreAnnouncedOneAfterAnother) {

@@ -25,6 +25,7 @@
 #include "ui/economy/popup_turntable.h"
 #include "ui/economy/popup_turntable_reward.h"
 #include "ui/economy/shop_item_look.h"
+#include "ui/ui_const.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_utils.h"
 
@@ -41,6 +42,7 @@ EconomyScreens::EconomyScreens(UIManager& manager, const ScreenServices& service
     timers_ = std::make_unique<TimerManager>(services.host->loop().routines());
     timers_->Init();
   }
+  worldLoadedId_ = services.host->WorldLoaded.Add([this] { RebindHome(); });
   manager.Register(EconomyConst::PANEL_SHOP,
                    [&services] { return std::make_unique<PanelShop>(services); });
   manager.Register(EconomyConst::POPUP_ITEM,
@@ -59,7 +61,16 @@ EconomyScreens::EconomyScreens(UIManager& manager, const ScreenServices& service
 }
 
 EconomyScreens::~EconomyScreens() {
+  services_.host->WorldLoaded.Remove(worldLoadedId_);
   if (s_Instance == this) s_Instance = nullptr;
+}
+
+// A world reloaded while the home face is current (an item put to use and the shop left at once)
+// leaves the face on the old ball; showing it again binds the new one.
+void EconomyScreens::RebindHome() {
+  UIManager& manager = *UIManager::Instance();
+  IScreen* home = manager.ScreenOf(UIConst::PANEL_GAME);
+  if (home && manager.currentScreen() == home) manager.ShowPanel(UIConst::PANEL_GAME);
 }
 
 void EconomyScreens::AttachHome(ui::UiObject& home) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/core/event.h"
 #include "ui/economy/economy_ads.h"
 
 namespace marivex {
@@ -54,6 +55,7 @@ class EconomyScreens {
 
  private:
   void AnnounceNewItems();
+  void RebindHome();
 
   static EconomyScreens* s_Instance;
   const ScreenServices& services_;
@@ -63,6 +65,7 @@ class EconomyScreens {
   ItemChest* chest_ = nullptr;
   ItemTurntable* turntable_ = nullptr;
   ui::Text* shopButtonText_ = nullptr;
+  Event<>::Id worldLoadedId_ = 0;
 };
 
 }  // namespace marivex
