@@ -11,6 +11,8 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libgl-dev libgles-dev libegl-dev libgl1-mesa-dri
   fonts-dejavu-core fonts-wqy-microhei fonts-comfortaa librsvg2-bin
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+  libssl-dev postgresql libpq-dev wrk redis-server redis-tools clang-14
+  libclang-rt-14-dev
 )
 
 missing=()

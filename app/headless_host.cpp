@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/my_game.h"
+#include "app/screens_session.h"
 #include "app/script_bridge.h"
-#include "app/stand_in_session.h"
 #include "platform/core/log.h"
 #include "platform/headless/headless_audio_system.h"
 #include "platform/headless/headless_render_backend.h"
@@ -39,7 +39,12 @@ int RunHeadless(const MarivexOptions& options) {
               options.seed);
   marivex::HeadlessAudioSystem audio;
   marivex::HeadlessRenderBackend backend;
-  Session session(game, audio, options.seed);
+  ScreensGame session(game, audio, options.seed, ScreensSession::Options{});
+  std::string error;
+  if (!session.Start(error)) {
+    std::cerr << "marivex: " << error << "\n";
+    return kExitUsage;
+  }
   marivex::PointerFeed feed(session.host().input());
   ScriptBridge bridge(feed);
   const float seconds = options.fixedDt > 0 ? options.fixedDt : kHeadlessFrameSeconds;
@@ -49,14 +54,12 @@ int RunHeadless(const MarivexOptions& options) {
     if (script) {
       if (script->finished()) break;
       script->Step(seconds, bridge);
-    } else {
-      session.Autoplay();
     }
     if (!bridge.screenshots.empty())
       marivex::log::Info("Screenshots need the window; skipped " + bridge.screenshots.front());
     bridge.screenshots.clear();
     bridge.keys.clear();
-    session.Frame(seconds);
+    session.Frame(seconds, /*autoplay=*/!script);
     DrawRunScenes(backend, session.host());
   }
   nlohmann::ordered_json summary;

@@ -1,4 +1,5 @@
-// marivex-sim: plays whole runs headless through the game's own code, steering by finger drags.
+// marivex-sim: plays whole runs headless through the game's own code and its real screens,
+// steering by finger drags and tapping the screens' buttons.
 
 #include <chrono>
 #include <cmath>
@@ -12,9 +13,11 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include "ads/statistics_manager.h"
 #include "app/command_line.h"
 #include "app/game_content.h"
 #include "app/my_game.h"
+#include "app/screens_session.h"
 #include "platform/device/device.h"
 #include "platform/headless/headless_audio_system.h"
 #include "platform/headless/headless_resource_loader.h"
@@ -22,12 +25,12 @@
 #include "progress/game_info_controller.h"
 #include "run/autopilot.h"
 #include "run/game_controller.h"
-#include "run/run_director.h"
 #include "run/run_host.h"
+#include "ui/screen_pilot.h"
 
 namespace {
 
-using marivex::RunFigures;
+using Figures = marivex::ScreenPilot::Figures;
 using nlohmann::ordered_json;
 
 constexpr float kFrameSeconds = 1.0f / 60.0f;
@@ -52,12 +55,12 @@ struct Totals {
   double simSeconds = 0;
 };
 
-ordered_json RunLine(int index, const RunFigures& f, bool timedOut) {
+ordered_json RunLine(int index, const Figures& f) {
   ordered_json line;
   line["run"] = index;
   line["score"] = f.score;
   line["revive_score"] = f.reviveScore;
-  line["coins"] = f.coins;
+  line["coins"] = f.coinsPaid;
   line["deaths"] = f.deaths;
   line["lives_left"] = f.livesLeft;
   line["rows"] = f.rows;
@@ -67,61 +70,27 @@ ordered_json RunLine(int index, const RunFigures& f, bool timedOut) {
   line["speed_boosts"] = f.speedBoosts;
   line["sim_seconds"] = std::round(f.simSeconds * 1000.0) / 1000.0;
   line["tutorial"] = f.tutorial;
-  line["end"] = timedOut ? "timeout" : "dead";
+  line["revives"] = f.revives;
+  line["ads_watched"] = f.adsWatched;
+  line["ads_skipped"] = f.adsSkipped;
+  line["interstitials"] = f.interstitials;
+  line["coins_paid"] = f.coinsPaid;
+  line["end"] = f.timedOut ? "timeout" : "dead";
   return line;
 }
 
 void PrintTableHeader() {
-  std::printf("%5s %8s %8s %6s %6s %5s %6s %6s %5s %7s %6s %9s %4s %s\n", "run", "score", "revive",
-              "coins", "deaths", "lives", "rows", "combo", "bonus", "changes", "boosts", "seconds",
-              "tut", "end");
+  std::printf("%5s %8s %8s %6s %6s %5s %6s %6s %5s %7s %6s %7s %4s %9s %4s %s\n", "run", "score",
+              "revive", "coins", "deaths", "lives", "rows", "combo", "bonus", "changes", "boosts",
+              "revives", "ads", "seconds", "tut", "end");
 }
 
-void PrintTableRow(int index, const RunFigures& f, bool timedOut) {
-  std::printf("%5d %8d %8d %6d %6d %5d %6d %6d %5d %7d %6d %9.1f %4s %s\n", index, f.score,
-              f.reviveScore, f.coins, f.deaths, f.livesLeft, f.rows, f.bestCombo, f.bonusSequences,
-              f.numberChanges, f.speedBoosts, f.simSeconds, f.tutorial ? "yes" : "no",
-              timedOut ? "timeout" : "dead");
-}
-
-// Plays one run to its end: start tap, tutorial taps, revives for the first deaths, then the
-// coins and the restart.
-void PlayRun(marivex::RunHost& host, marivex::RunDirector& director, marivex::Autopilot& pilot,
-             double maxSeconds, Totals& totals, bool& timedOut) {
-  using Phase = marivex::RunDirector::Phase;
-  timedOut = false;
-  int revives = 0;
-  const int loadsBefore = host.worldLoads();
-  director.Tap();
-  while (host.worldLoads() == loadsBefore) {
-    switch (director.phase()) {
-      case Phase::Home:
-        director.Tap();  // back from a revive
-        break;
-      case Phase::TutorialStop:
-        if (director.tapLockSeconds() <= 0) director.Tap();
-        break;
-      case Phase::GameOver:
-        if (revives < kRevivesPerRun && director.CanRevive()) {
-          ++revives;
-          director.Revive();
-        } else {
-          director.FinishRun();
-        }
-        break;
-      case Phase::Finished:
-        break;
-      case Phase::Playing:
-        if (host.world().controller().time >= maxSeconds) {
-          timedOut = true;
-          director.FinishRun();
-        }
-        break;
-    }
-    pilot.Steer();
-    host.Frame(kFrameSeconds);
-    ++totals.frames;
-  }
+void PrintTableRow(int index, const Figures& f) {
+  std::printf("%5d %8d %8d %6d %6d %5d %6d %6d %5d %7d %6d %7d %4d %9.1f %4s %s\n", index, f.score,
+              f.reviveScore, f.coinsPaid, f.deaths, f.livesLeft, f.rows, f.bestCombo,
+              f.bonusSequences, f.numberChanges, f.speedBoosts, f.revives,
+              f.adsWatched + f.interstitials, f.simSeconds, f.tutorial ? "yes" : "no",
+              f.timedOut ? "timeout" : "dead");
 }
 
 int Simulate(const SimOptions& options) {
@@ -130,42 +99,62 @@ int Simulate(const SimOptions& options) {
   if (!content) return kUsageError;
   marivex::MyGame game(std::move(*content), std::make_unique<marivex::HeadlessResourceLoader>(),
                        options.seed);
+  marivex::StatisticsManager statistics(
+      game.settings().analytics ? marivex::StatisticsManager::DefaultFile() : "",
+      marivex::device::UniqueIdentifier());
   marivex::HeadlessAudioSystem audio;
-  marivex::RunHost host(game.Services(audio, /*simulateParticles=*/false));  // nothing is drawn
-  marivex::RunDirector director(host);
+  marivex::HostServices services = game.Services(audio, /*simulateParticles=*/false);
+  services.statistics = &statistics;
+  marivex::RunHost host(services);  // nothing is drawn
+  marivex::ScreensSession session(game, host, &statistics, {});
+  std::string error;
+  if (!session.Start(error)) {
+    std::cerr << "marivex-sim: " << error << "\n";
+    return kUsageError;
+  }
   const auto policy = options.policy == "random" ? marivex::Autopilot::Policy::Random
                                                  : marivex::Autopilot::Policy::Best;
-  marivex::Autopilot pilot(host, policy, static_cast<float>(options.mistakes),
-                           options.seed ^ 0x9e3779b97f4a7c15ull);
+  marivex::Autopilot autopilot(host, policy, static_cast<float>(options.mistakes),
+                               options.seed ^ 0x9e3779b97f4a7c15ull);
+  // The pilot taps the real screens: the start area, the tutorial's stops, the revive button
+  // (watching the advertisement on the card) and the restart area, and passes interstitials.
+  marivex::ScreenPilot pilot(host, session.screens(), autopilot, session.ads(), kRevivesPerRun,
+                             static_cast<float>(options.maxSeconds));
 
   Totals totals;
-  bool timedOut = false;
-  int index = 0;
+  int finished = 0;
   // The run's coins are in the store when its line is printed, and the line leaves at once: a
   // process killed after printing a run has kept that run's coins.
-  director.RunFinished.Add([&](const RunFigures& figures) {
+  pilot.RunFinished.Add([&](const Figures& figures) {
+    ++finished;
     totals.simSeconds += figures.simSeconds;
     if (options.json) {
-      std::cout << RunLine(index, figures, timedOut).dump() << std::endl;
+      std::cout << RunLine(finished, figures).dump() << std::endl;
     } else {
-      PrintTableRow(index, figures, timedOut);
+      PrintTableRow(finished, figures);
       std::fflush(stdout);
     }
   });
   if (!options.json) PrintTableHeader();
   const auto wallStart = std::chrono::steady_clock::now();
-  for (index = 1; index <= options.runs; ++index) {
-    PlayRun(host, director, pilot, options.maxSeconds, totals, timedOut);
-    ++totals.runs;
+  while (finished < options.runs) {
+    pilot.Frame(kFrameSeconds);
+    ++totals.frames;
   }
+  totals.runs = finished;
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   ordered_json summary;
   summary["runs"] = totals.runs;
   summary["frames"] = totals.frames;
   summary["sim_seconds"] = std::round(totals.simSeconds * 1000.0) / 1000.0;
+  // Run time counts only rolling; game time also the home face, the tutorial's stops, game
+  // over, the advertisements and the loading screens the pilot goes through.
+  const double gameSeconds = static_cast<double>(totals.frames) * kFrameSeconds;
+  summary["game_seconds"] = std::round(gameSeconds * 1000.0) / 1000.0;
   summary["wall_seconds"] = std::round(wall * 1000.0) / 1000.0;
   summary["speedup"] = wall > 0 ? std::round(totals.simSeconds / wall) : 0.0;
+  summary["game_speedup"] = wall > 0 ? std::round(gameSeconds / wall) : 0.0;
   std::cout << (options.json ? summary.dump() : summary.dump(2)) << "\n";
   return 0;
 }

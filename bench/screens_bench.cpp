@@ -10,7 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench/allocation_report.h"
+#include "allocation_report.h"
 
 #include "app/game_content.h"
 #include "app/my_game.h"

@@ -5,25 +5,11 @@
 
 #include <stb/stb_image_write.h>
 
+#include "platform/core/hex_color.h"
 #include "platform/core/log.h"
 
 namespace marivex::tools {
 namespace {
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-bool ParseHexByte(std::string_view text, float& channel) {
-  const int high = HexDigit(text[0]);
-  const int low = HexDigit(text[1]);
-  if (high < 0 || low < 0) return false;
-  channel = static_cast<float>(high * 16 + low) / 255.0f;
-  return true;
-}
 
 std::uint8_t ToByte(float channel) {
   return static_cast<std::uint8_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
@@ -32,14 +18,9 @@ std::uint8_t ToByte(float channel) {
 }  // namespace
 
 bool ParseHexColor(std::string_view text, Rgba& color) {
-  if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return false;
-  Rgba parsed{0, 0, 0, 1};
-  if (!ParseHexByte(text.substr(1, 2), parsed.r) || !ParseHexByte(text.substr(3, 2), parsed.g) ||
-      !ParseHexByte(text.substr(5, 2), parsed.b)) {
-    return false;
-  }
-  if (text.size() == 9 && !ParseHexByte(text.substr(7, 2), parsed.a)) return false;
-  color = parsed;
+  glm::vec4 parsed;
+  if (!marivex::ParseHexColor(text, parsed)) return false;
+  color = {parsed.r, parsed.g, parsed.b, parsed.a};
   return true;
 }
 

@@ -13,15 +13,15 @@
 #include "app/bench_timing.h"
 #include "app/headless_host.h"
 #include "app/my_game.h"
+#include "app/screens_session.h"
 #include "app/script_bridge.h"
-#include "app/stand_in_session.h"
 #include "app/window/render_look.h"
-#include "app/window/stand_in_overlay.h"
 #include "platform/core/log.h"
 #include "platform/device/device.h"
 #include "platform/gfx/picture.h"
 #include "platform/sdl/gl_render_backend.h"
 #include "platform/sdl/gl_text_renderer.h"
+#include "platform/sdl/gl_ui_pass.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_audio_system.h"
 #include "platform/sdl/sdl_events.h"
@@ -46,6 +46,7 @@ bool SaveScreenshot(const std::filesystem::path& file, glm::ivec2 drawable) {
 struct WindowPlatform {
   std::unique_ptr<marivex::SdlWindow> window;
   std::unique_ptr<marivex::GlRenderBackend> backend;
+  std::unique_ptr<marivex::GlUiPass> ui;  // the screens, drawn over the run
 };
 
 std::optional<WindowPlatform> OpenWindow(const MarivexOptions& options) {
@@ -56,7 +57,11 @@ std::optional<WindowPlatform> OpenWindow(const MarivexOptions& options) {
   windowOptions.vsync = options.benchFrames == 0;  // the benchmark measures work, not the display
   platform.window = marivex::SdlWindow::Open(windowOptions, error);
   if (platform.window) platform.backend = marivex::GlRenderBackend::Create(error);
-  if (!platform.window || !platform.backend) {
+  if (platform.backend) {
+    platform.ui = std::make_unique<marivex::GlUiPass>();
+    if (!platform.ui->Init(error)) platform.ui.reset();
+  }
+  if (!platform.window || !platform.backend || !platform.ui) {
     std::cerr << "marivex: " << error << "\n";
     return std::nullopt;
   }
@@ -76,7 +81,7 @@ void TimeClearFrames(WindowPlatform& platform, int count, marivex::FrameTimes& t
 
 class WindowLoop {
  public:
-  WindowLoop(const MarivexOptions& options, WindowPlatform& platform, Session& session,
+  WindowLoop(const MarivexOptions& options, WindowPlatform& platform, ScreensGame& session,
              marivex::SdlAudioSystem& audio)
       : options_(options),
         platform_(platform),
@@ -84,7 +89,10 @@ class WindowLoop {
         audio_(audio),
         feed_(session.host().input()),
         pump_(platform.window->handle(), feed_),
-        bridge_(feed_) {}
+        bridge_(feed_) {
+    platform_.ui->SetAtlas(session_.session().ui().atlas());
+    session_.session().ui().ReleaseAtlasPixels();
+  }
 
   int Run(std::optional<marivex::ScriptRunner> script) {
     script_ = std::move(script);
@@ -137,8 +145,7 @@ class WindowLoop {
       script_->Step(seconds, bridge_);
       quit_ = quit_ || bridge_.quit;
     }
-    if (options_.benchFrames > 0) session_.Autoplay();
-    session_.Frame(seconds);
+    session_.Frame(seconds, options_.benchFrames > 0);
     Render();
     HandleKeys(events_.keys);
     HandleKeys(bridge_.keys);
@@ -153,9 +160,12 @@ class WindowLoop {
   void Render() {
     marivex::GlRenderBackend& backend = *platform_.backend;
     backend.SetViewport(platform_.window->drawableSize(), platform_.window->size());
-    DrawOverlay(backend.text(), session_, platform_.window->size());
     DrawRunScenes(backend, session_.host());
-    bench_.maxDrawCalls = std::max(bench_.maxDrawCalls, backend.lastFrame().drawCalls);
+    marivex::ui::UiSystem& ui = session_.session().ui();
+    const marivex::GlUiPass::DrawResult screens =
+        platform_.ui->Draw(ui.BuildDrawList(), ui.fonts(), platform_.window->drawableSize());
+    bench_.maxDrawCalls =
+        std::max(bench_.maxDrawCalls, backend.lastFrame().drawCalls + screens.drawCalls);
     bench_.maxTriangles = std::max(bench_.maxTriangles, backend.lastFrame().triangles);
   }
 
@@ -181,7 +191,7 @@ class WindowLoop {
 
   const MarivexOptions& options_;
   WindowPlatform& platform_;
-  Session& session_;
+  ScreensGame& session_;
   marivex::SdlAudioSystem& audio_;
   marivex::PointerFeed feed_;
   marivex::SdlEventPump pump_;
@@ -193,21 +203,40 @@ class WindowLoop {
   bool screenshotFailed_ = false;
 };
 
-// The game beside its window: the application object, the sound's state and the session. All
-// of it is made on a loading thread; the sound device itself opens later, on the window's thread.
+// The game beside its window: the application object, the sound's state and the game with its
+// screens. All of it is made on a loading thread; the sound device itself opens later, on the
+// window's thread, and the screens' pictures go to the GPU there too.
 struct LoadedGame {
-  LoadedGame(GameContent content, std::uint64_t seed)
+  LoadedGame(GameContent content, std::uint64_t seed, std::unique_ptr<ui::UiSystem> ui)
       : game(std::move(content), std::make_unique<FallbackResourceLoader>(ContentRoots()), seed),
-        session(game, audio, seed) {}
+        session(game, audio, seed, ScreensSession::Options{true, {540.0f, 960.0f}}, true,
+                std::move(ui)) {}
   MyGame game;
   marivex::SdlAudioSystem audio{marivex::SdlAudioSystem::Opening::Later};
-  Session session;
+  ScreensGame session;
 };
 
 std::unique_ptr<LoadedGame> LoadGame(const MarivexOptions& options) {
   std::optional<GameContent> content = LoadContent(ContentOptionsOf(options), "marivex");
   if (!content) return nullptr;
-  return std::make_unique<LoadedGame>(std::move(*content), options.seed);
+  // The screens' pictures and fonts are read beside the game's content: decoding the atlas is
+  // a good part of the time to the first frame.
+  std::future<std::unique_ptr<ui::UiSystem>> uiLoading = std::async(std::launch::async, [] {
+    auto ui = std::make_unique<ui::UiSystem>();
+    std::string error;
+    if (!ScreensSession::InitUi(*ui, /*readAtlasPixels=*/true, error)) {
+      log::Error(error);
+      return std::unique_ptr<ui::UiSystem>();
+    }
+    return ui;
+  });
+  auto loaded = std::make_unique<LoadedGame>(std::move(*content), options.seed, uiLoading.get());
+  std::string error;
+  if (!loaded->session.Start(error)) {
+    std::cerr << "marivex: " << error << "\n";
+    return nullptr;
+  }
+  return loaded;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/gfx/picture.h"
 
+#include <stb_image.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
@@ -34,6 +35,18 @@ bool WritePng(const std::filesystem::path& file, const Picture& picture, std::st
     return false;
   }
   return true;
+}
+
+Picture ReadPng(const std::filesystem::path& file) {
+  Picture picture;
+  int channels = 0;
+  unsigned char* pixels =
+      stbi_load(file.string().c_str(), &picture.width, &picture.height, &channels, 4);
+  if (pixels == nullptr) return Picture{};
+  picture.rgba.assign(pixels,
+                      pixels + static_cast<std::size_t>(picture.width) * picture.height * 4);
+  stbi_image_free(pixels);
+  return picture;
 }
 
 std::filesystem::path NewScreenshotPath(const std::filesystem::path& folder) {

@@ -20,6 +20,9 @@ void FlipRows(Picture& picture);
 // Writes a PNG, creating the folder it goes in; false with `error` set when that fails.
 bool WritePng(const std::filesystem::path& file, const Picture& picture, std::string& error);
 
+// Reads a PNG as RGBA; an empty picture (0 x 0) when it cannot be read.
+Picture ReadPng(const std::filesystem::path& file);
+
 // A file name for a screenshot taken now in `folder`: "screenshot-YYYYMMDD-HHMMSS.png", with a
 // number added when that name is taken.
 std::filesystem::path NewScreenshotPath(const std::filesystem::path& folder);

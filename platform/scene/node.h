@@ -9,6 +9,8 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/core/type_key.h"
+
 namespace marivex {
 
 class NodeRegistry;
@@ -135,14 +137,7 @@ class Node {
  private:
   friend class NodeRegistry;
 
-  using TypeKey = const void*;
   using Deleter = void (*)(void*);
-
-  template <class T>
-  static TypeKey TypeKeyOf() {
-    static const char key = 0;
-    return &key;
-  }
 
   struct ComponentSlot {
     TypeKey type;

@@ -3,19 +3,21 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include <glm/glm.hpp>
 
-#include "platform/gfx/font_atlas.h"
-#include "platform/sdl/gl_shader.h"
+#include "platform/sdl/gl_ui_pass.h"
+#include "platform/ui/font_library.h"
+#include "platform/ui/text_layout.h"
+#include "platform/ui/ui_draw_list.h"
 
 namespace marivex {
 
 enum class TextAlign { Left, Center, Right };
 
-// Screen text from the font atlas: strings are queued during a frame and all drawn by Flush in
-// one call, over everything else. Positions are window pixels with y down.
+// Screen text outside the UI's trees (a debug line, a hint): strings are queued during a frame
+// and all drawn by Flush in one call, over everything else, with the UI's fonts and GL pass.
+// Positions are window pixels with y down.
 class GlTextRenderer {
  public:
   struct DrawResult {
@@ -23,8 +25,7 @@ class GlTextRenderer {
     std::int64_t triangles = 0;
   };
 
-  GlTextRenderer();
-  ~GlTextRenderer();
+  GlTextRenderer() = default;
   GlTextRenderer(const GlTextRenderer&) = delete;
   GlTextRenderer& operator=(const GlTextRenderer&) = delete;
 
@@ -33,7 +34,7 @@ class GlTextRenderer {
   bool Init(std::string& error);
 
   // Queues a UTF-8 text; `anchor` is the top of the first line at its left edge, centre or right
-  // edge as `align` says. Line breaks start new lines.
+  // edge as `align` says. Line breaks start new lines. `pixelHeight` is the em size.
   void Draw(std::string_view utf8, glm::vec2 anchor, float pixelHeight, glm::vec4 color,
             TextAlign align = TextAlign::Left);
   // The same with a soft dark shadow under it, readable over a bright road or sky.
@@ -43,24 +44,19 @@ class GlTextRenderer {
   float Measure(std::string_view utf8, float pixelHeight);
 
   DrawResult Flush(glm::ivec2 windowSize);
-  FontAtlas& atlas() { return atlas_; }
+  ui::FontLibrary& fonts() { return fonts_; }
 
  private:
-  struct Vertex {
-    glm::vec2 position;
-    glm::vec2 uv;
-    glm::vec4 color;
-  };
-  void QueueLine(std::u32string_view line, glm::vec2 pen, float scale, glm::vec4 color);
-  void QueueGlyph(const FontAtlas::Glyph& glyph, glm::vec2 pen, float scale, glm::vec4 color);
-  void UploadAtlas();
+  void Queue(std::string_view utf8, glm::vec2 anchor, float pixelHeight, glm::vec4 color,
+             TextAlign align, std::uint8_t softness);
+  void LayOut(std::string_view utf8, float pixelHeight, TextAlign align);
 
-  FontAtlas atlas_;
-  GlProgram program_;
-  GLuint texture_ = 0;
-  GLuint vertexArray_ = 0;
-  GLuint vertexBuffer_ = 0;
-  std::vector<Vertex> vertices_;
+  ui::FontLibrary fonts_{1024};
+  bool haveFonts_ = false;
+  GlUiPass pass_;
+  ui::UiDrawList list_;
+  std::u32string decoded_;
+  ui::TextLayout layout_;
 };
 
 }  // namespace marivex

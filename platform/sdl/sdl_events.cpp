@@ -1,5 +1,7 @@
 #include "platform/sdl/sdl_events.h"
 
+#include "platform/sdl/sdl_text_input.h"
+
 namespace marivex {
 
 namespace {
@@ -27,6 +29,8 @@ void SdlEventPump::Poll(HostEvents& events) {
 }
 
 void SdlEventPump::Handle(const SDL_Event& event, HostEvents& events) {
+  // A text field with the focus takes its text and editing keys before the game sees them.
+  if (textSink_ != nullptr && ForwardTextEvent(event, *textSink_)) return;
   switch (event.type) {
     case SDL_QUIT:
       events.quit = true;

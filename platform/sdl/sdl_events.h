@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include "platform/input/pointer_feed.h"
+#include "platform/ui/text_input.h"
 
 namespace marivex {
 
@@ -25,6 +26,9 @@ class SdlEventPump {
  public:
   SdlEventPump(SDL_Window* window, PointerFeed& feed) : window_(window), feed_(&feed) {}
 
+  // Where typed text and input-method compositions go (the UI's canvas); null drops them.
+  void SetTextInputSink(ui::TextInputSink* sink) { textSink_ = sink; }
+
   // Drains the queue into the pointer and `events` (cleared first).
   void Poll(HostEvents& events);
   void Handle(const SDL_Event& event, HostEvents& events);
@@ -37,6 +41,7 @@ class SdlEventPump {
   PointerFeed* feed_;
   bool fingerDown_ = false;
   SDL_FingerID primaryFinger_ = 0;
+  ui::TextInputSink* textSink_ = nullptr;
 };
 
 }  // namespace marivex

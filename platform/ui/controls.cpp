@@ -14,17 +14,8 @@ constexpr float kVelocityBlendRate = 10;  // per second: how fast the flick spee
 
 // The rectangle of `object` in the local space of `space`, from the last layout.
 Rect RectIn(const UiObject& object, const UiObject& space) {
-  const glm::mat3 toSpace = glm::inverse(space.localToCanvas()) * object.localToCanvas();
-  const Rect& rect = object.placedRect();
-  glm::vec2 low(1e30f), high(-1e30f);
-  const glm::vec2 corners[4] = {
-      rect.min, rect.max(), {rect.min.x, rect.max().y}, {rect.max().x, rect.min.y}};
-  for (const glm::vec2& corner : corners) {
-    const glm::vec2 at(toSpace * glm::vec3(corner, 1.0f));
-    low = glm::min(low, at);
-    high = glm::max(high, at);
-  }
-  return {low, high - low};
+  return BoundsOf(object.placedRect(),
+                  glm::inverse(space.localToCanvas()) * object.localToCanvas());
 }
 
 }  // namespace

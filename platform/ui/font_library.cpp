@@ -4,27 +4,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <system_error>
 
 #include "platform/core/log.h"
+#include "platform/ui/json_reader.h"
 
 namespace marivex::ui {
 
 namespace {
 
 constexpr int kGap = 1;  // empty atlas pixels between pictures
-
-std::vector<unsigned char> ReadBytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary | std::ios::ate);
-  if (!in) return {};
-  const std::streamoff length = in.tellg();
-  std::vector<unsigned char> bytes(static_cast<std::size_t>(std::max<std::streamoff>(length, 0)));
-  in.seekg(0);
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
-    return {};
-  return bytes;
-}
 
 bool IsLayoutOnly(char32_t codePoint) {
   return codePoint == U'\n' || codePoint == U'\r' || codePoint == U'\t';
@@ -34,7 +23,7 @@ bool IsLayoutOnly(char32_t codePoint) {
 
 struct FontLibrary::Face {
   FontFile source;
-  std::vector<unsigned char> bytes;  // stb_truetype reads these for the face's whole life
+  std::string bytes;  // stb_truetype reads these for the face's whole life
   stbtt_fontinfo info{};
   float emScale = 0;  // font units to em
 };
@@ -55,10 +44,10 @@ FontLibrary::~FontLibrary() = default;
 bool FontLibrary::AddFace(const FontFile& file, std::string& error) {
   auto face = std::make_unique<Face>();
   face->source = file;
-  face->bytes = ReadBytes(file.file);
-  const int offset =
-      face->bytes.empty() ? -1 : stbtt_GetFontOffsetForIndex(face->bytes.data(), file.index);
-  if (offset < 0 || !stbtt_InitFont(&face->info, face->bytes.data(), offset)) {
+  const bool read = ReadFileText(file.file, face->bytes) && !face->bytes.empty();
+  const auto* data = reinterpret_cast<const unsigned char*>(face->bytes.data());
+  const int offset = read ? stbtt_GetFontOffsetForIndex(data, file.index) : -1;
+  if (offset < 0 || !stbtt_InitFont(&face->info, data, offset)) {
     error = file.file.string() + ": not a font that can be read";
     return false;
   }

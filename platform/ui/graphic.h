@@ -93,7 +93,7 @@ class Text final : public Graphic {
   const std::string& text() const { return text_; }
   void SetText(std::string_view text);
 
-  std::string font = "default";  // a face chain of the font library
+  std::string font = "default";  // the face chain ("default": rounded Latin, DejaVu, WenQuanYi)
   float fontSize = 32.0f;        // reference units, the height of a line's em box
   TextAnchor alignment = TextAnchor::UpperLeft;
   bool wrap = true;

@@ -1,33 +1,19 @@
 #include "platform/ui/json_reader.h"
 
 #include <algorithm>
-#include <cctype>
+#include <fstream>
+#include <iterator>
+
+#include "platform/core/hex_color.h"
 
 namespace marivex::ui {
 
-namespace {
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+bool ReadFileText(const std::filesystem::path& file, std::string& out) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
 }
-
-bool ParseHexColor(std::string_view text, glm::vec4& out) {
-  if (text.empty() || text.front() != '#' || (text.size() != 7 && text.size() != 9)) return false;
-  glm::vec4 color(1.0f);
-  for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
-    const int high = HexDigit(text[i + 1]);
-    const int low = i + 2 < text.size() ? HexDigit(text[i + 2]) : -1;
-    if (high < 0 || low < 0) return false;
-    color[static_cast<int>(i / 2)] = static_cast<float>(high * 16 + low) / 255.0f;
-  }
-  out = color;
-  return true;
-}
-
-}  // namespace
 
 JsonReader::JsonReader(const nlohmann::json& object, std::string& error, std::string context)
     : object_(&object), error_(&error), context_(std::move(context)) {}

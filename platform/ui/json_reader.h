@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -10,6 +11,9 @@
 #include <nlohmann/json.hpp>
 
 namespace marivex::ui {
+
+// The whole content of a file; false when it cannot be read.
+bool ReadFileText(const std::filesystem::path& file, std::string& out);
 
 // Reads the members of one object of an authored UI file. Every Read leaves `out` alone when
 // the member is absent and fails, with the member named in `error`, when it has the wrong type;

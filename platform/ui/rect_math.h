@@ -33,4 +33,17 @@ inline glm::mat3 LocalMatrix(const RectTransform& rect, glm::vec2 pivotInParent)
                    pivotInParent.x, pivotInParent.y, 1.0f);              // column 2
 }
 
+// The upright box around a rectangle carried by `matrix` (turned or not).
+inline Rect BoundsOf(const Rect& rect, const glm::mat3& matrix) {
+  glm::vec2 low(1e30f), high(-1e30f);
+  const glm::vec2 corners[4] = {
+      rect.min, rect.max(), {rect.min.x, rect.max().y}, {rect.max().x, rect.min.y}};
+  for (const glm::vec2& corner : corners) {
+    const glm::vec2 at(matrix * glm::vec3(corner, 1.0f));
+    low = glm::min(low, at);
+    high = glm::max(high, at);
+  }
+  return {low, high - low};
+}
+
 }  // namespace marivex::ui

@@ -1,24 +1,14 @@
 #include "platform/ui/sprite_atlas.h"
 
-#include <stb_image.h>
+#include "platform/ui/json_reader.h"
 
-#include <fstream>
-#include <sstream>
+#include <stb_image.h>
 
 #include <nlohmann/json.hpp>
 
 namespace marivex::ui {
 
 namespace {
-
-bool ReadText(const std::filesystem::path& file, std::string& text) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream content;
-  content << in.rdbuf();
-  text = content.str();
-  return true;
-}
 
 bool ReadPair(const nlohmann::json& value, glm::vec2& out) {
   if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number())
@@ -42,7 +32,7 @@ bool SpriteAtlas::Load(const std::filesystem::path& folder, bool readPixels, std
   folder_ = folder;
   const std::filesystem::path jsonFile = folder / "atlas.json";
   std::string text;
-  if (!ReadText(jsonFile, text)) {
+  if (!ReadFileText(jsonFile, text)) {
     error = jsonFile.string() + ": cannot be read";
     return false;
   }
@@ -55,12 +45,12 @@ bool SpriteAtlas::Load(const std::filesystem::path& folder, bool readPixels, std
     error = pngFile.string() + ": not a picture (" + stbi_failure_reason() + ")";
     return false;
   }
-  rgba_.assign(pixels, pixels + static_cast<std::size_t>(width) * height * 4);
-  stbi_image_free(pixels);
+  rgba_.reset(pixels);
+  rgbaSize_ = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
   if (width != width_ || height != height_) {
     error = pngFile.string() + ": is " + std::to_string(width) + " x " + std::to_string(height) +
             " but atlas.json says " + std::to_string(width_) + " x " + std::to_string(height_);
-    rgba_.clear();
+    ReleasePixels();
     return false;
   }
   return true;
@@ -120,6 +110,10 @@ bool SpriteAtlas::Parse(std::string_view json, std::string_view origin, std::str
     sprites_.emplace(name, std::move(sprite));
   }
   return true;
+}
+
+void SpriteAtlas::FreePixels::operator()(std::uint8_t* pixels) const {
+  stbi_image_free(pixels);
 }
 
 const Sprite* SpriteAtlas::Find(std::string_view name) const {

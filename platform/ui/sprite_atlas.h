@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -45,8 +47,13 @@ class SpriteAtlas {
   int height() const { return height_; }
   float scale() const { return scale_; }  // atlas pixels per reference unit
   // width * height * 4 bytes, rows from the top; empty when the pixels were not read.
-  const std::vector<std::uint8_t>& rgba() const { return rgba_; }
+  std::span<const std::uint8_t> rgba() const { return {rgba_.get(), rgbaSize_}; }
   const std::filesystem::path& folder() const { return folder_; }
+  // Frees the pixels once the GPU has its copy (the sizes and names stay).
+  void ReleasePixels() {
+    rgba_.reset();
+    rgbaSize_ = 0;
+  }
 
  private:
   struct NameHash {
@@ -59,7 +66,13 @@ class SpriteAtlas {
   int height_ = 0;
   float scale_ = 1.0f;
   std::unordered_map<std::string, Sprite, NameHash, std::equal_to<>> sprites_;
-  std::vector<std::uint8_t> rgba_;
+  // The decoder's own buffer, kept as it is: a second copy of a large atlas would double the
+  // memory its loading takes.
+  struct FreePixels {
+    void operator()(std::uint8_t* pixels) const;
+  };
+  std::unique_ptr<std::uint8_t, FreePixels> rgba_;
+  std::size_t rgbaSize_ = 0;
   std::filesystem::path folder_;
 };
 

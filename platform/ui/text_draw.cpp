@@ -58,8 +58,12 @@ void Text::Draw(UiDrawBuilder& builder) const {
 
 void Text::DrawGlyphs(UiDrawBuilder& builder, const TextLayout& layout, glm::vec2 offset,
                       Color tint, std::uint8_t edge, std::uint8_t softness) const {
-  FontLibrary& fonts = *builder.fonts();
-  const glm::vec2 origin = object().placedRect().min + offset;
+  EmitGlyphs(builder, *builder.fonts(), layout, object().placedRect().min + offset, tint, edge,
+             softness);
+}
+
+void EmitGlyphs(UiDrawBuilder& builder, FontLibrary& fonts, const TextLayout& layout,
+                glm::vec2 origin, Color color, std::uint8_t edge, std::uint8_t softness) {
   const float side = static_cast<float>(fonts.atlasSide());
   const float emToUnits = layout.fontSize;
   const float pixelsToUnits = layout.fontSize / FontLibrary::kBakeEm;
@@ -76,7 +80,7 @@ void Text::DrawGlyphs(UiDrawBuilder& builder, const TextLayout& layout, glm::vec
                                 static_cast<float>(picture.y + picture.height) / side);
     const glm::vec2 uvUpperRight(static_cast<float>(picture.x + picture.width) / side,
                                  static_cast<float>(picture.y) / side);
-    builder.Glyph(lowerLeft, upperRight, uvLowerLeft, uvUpperRight, tint, edge, softness);
+    builder.Glyph(lowerLeft, upperRight, uvLowerLeft, uvUpperRight, color, edge, softness);
   }
 }
 

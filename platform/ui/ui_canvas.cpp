@@ -341,14 +341,8 @@ void UiCanvas::DrawObject(const UiObject& object, UiDrawBuilder& builder, DrawSt
 }
 
 void UiCanvas::NarrowClip(const Rect& rect, const glm::mat3& toScreen, UiDrawBuilder& builder) {
-  glm::vec2 low(1e9f), high(-1e9f);
-  const glm::vec2 corners[4] = {
-      rect.min, rect.max(), {rect.min.x, rect.max().y}, {rect.max().x, rect.min.y}};
-  for (const glm::vec2& corner : corners) {
-    const glm::vec2 screen(toScreen * glm::vec3(corner, 1.0f));
-    low = glm::min(low, screen);
-    high = glm::max(high, screen);
-  }
+  const Rect bounds = BoundsOf(rect, toScreen);
+  glm::vec2 low = bounds.min, high = bounds.max();
   if (builder.clipping) {
     low = glm::max(low, builder.clipMin);
     high = glm::min(high, builder.clipMax);

@@ -86,9 +86,10 @@ class UiCanvas final : public TextInputSink {
   glm::vec2 ScreenToCanvas(glm::vec2 screenPixels) const;
   glm::vec2 CanvasToScreen(glm::vec2 canvasPoint) const;
 
-  // One frame: lays out, hands the pointer to the widgets (the pointer's screen size, when set,
-  // resizes the canvas first), runs the widgets' per-frame work and deletes what Destroy set
-  // aside. `deltaTime` is seconds of unscaled time (pointer timing, caret blink, repeat buttons).
+  // One frame: lays out, hands the pointer to the widgets, runs the widgets' per-frame work and
+  // deletes what Destroy set aside. The canvas takes the pointer's screen size (the host keeps
+  // it up to date, so a resized window re-lays the UI). `deltaTime` is seconds of unscaled time
+  // (pointer timing, repeat buttons, scroll glides).
   void Update(float deltaTime, const PointerInput& pointer);
   // Places every active object on the canvas (Update does it first; call it after changing
   // the tree when placements must be read before the next frame).

@@ -48,4 +48,11 @@ class UiDrawBuilder {
   std::int64_t dropped_ = 0;
 };
 
+struct TextLayout;
+
+// Adds the glyphs of a laid-out text whose box has its lower-left corner at `origin` (local
+// space of the builder's object, y up).
+void EmitGlyphs(UiDrawBuilder& builder, FontLibrary& fonts, const TextLayout& layout,
+                glm::vec2 origin, Color color, std::uint8_t edge = 128, std::uint8_t softness = 0);
+
 }  // namespace marivex::ui

@@ -1,8 +1,6 @@
 #include "platform/ui/ui_loader.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -13,15 +11,6 @@
 namespace marivex::ui {
 
 namespace {
-
-bool ReadText(const std::filesystem::path& file, std::string& text) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream content;
-  content << in.rdbuf();
-  text = content.str();
-  return true;
-}
 
 struct AnchorPreset {
   std::string_view name;
@@ -126,7 +115,7 @@ class TreeBuilder {
 std::unique_ptr<UiObject> UiLoader::LoadFile(const std::filesystem::path& file,
                                              std::string& error) const {
   std::string text;
-  if (!ReadText(file, text)) {
+  if (!ReadFileText(file, text)) {
     error = file.string() + ": cannot be read";
     return nullptr;
   }
@@ -178,7 +167,7 @@ std::unique_ptr<UiObject> UiLibrary::LoadScreen(std::string_view id, std::string
   return loader_.LoadFile(ScreenFile(id), error);
 }
 
-const UiObject* UiLibrary::Template(std::string_view name, std::string& error) {
+const UiObject* UiLibrary::FindTemplate(std::string_view name, std::string& error) {
   const std::string key(name);
   if (const auto it = templates_.find(key); it != templates_.end()) return it->second.get();
   if (!SafeName(name)) {
@@ -191,7 +180,7 @@ const UiObject* UiLibrary::Template(std::string_view name, std::string& error) {
 }
 
 UiObject* UiLibrary::Instantiate(UiObject& parent, std::string_view name, std::string& error) {
-  const UiObject* source = Template(name, error);
+  const UiObject* source = FindTemplate(name, error);
   if (source == nullptr) return nullptr;
   std::unique_ptr<UiObject> copy = source->Clone();
   copy->rect().localScale = glm::vec2(1.0f);
@@ -231,7 +220,7 @@ bool UiLibrary::CheckAllTemplates(std::string& error) {
   }
   std::sort(names.begin(), names.end());
   for (const std::string& name : names) {
-    if (Template(name, error) == nullptr) return false;
+    if (FindTemplate(name, error) == nullptr) return false;
   }
   return true;
 }

@@ -32,7 +32,8 @@
 //              "fillOrigin": "left" | "right" | "bottom" | "top", "fillAmount": 1,
 //              "clockwise": true, "preserveAspect": false, "nativeSize": false (size from the
 //              picture), "raycastTarget": true, "grey": false}
-//   "text":   {"text": "Tap to start", "font": "default", "fontSize": 32, "color": "#FFFFFF",
+//   "text":   {"text": "Tap to start", "font": "default" (the only one), "fontSize": 32 (em),
+//              "color": "#FFFFFF",
 //              "align": "upperLeft" | "upper" | "upperRight" | "left" | "center" | "right" |
 //                       "lowerLeft" | "lower" | "lowerRight",
 //              "wrap": true, "bestFit": false, "bestFitMin": 10, "lineSpacing": 1,
@@ -127,14 +128,14 @@ class UiLibrary {
   // order, and checks every template; false with the first fault.
   bool LoadAllScreens(UiObject& canvasRoot, std::string& error) const;
   bool CheckAllTemplates(std::string& error);
+  // The template tree itself (read on first use), for code that copies it (a list's rows).
+  const UiObject* FindTemplate(std::string_view name, std::string& error);
 
   const std::filesystem::path& folder() const { return folder_; }
   std::filesystem::path ScreenFile(std::string_view id) const;
   std::filesystem::path TemplateFile(std::string_view name) const;
 
  private:
-  const UiObject* Template(std::string_view name, std::string& error);
-
   std::filesystem::path folder_;
   UiLoader loader_;
   std::unordered_map<std::string, std::unique_ptr<UiObject>> templates_;

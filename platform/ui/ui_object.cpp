@@ -91,6 +91,12 @@ UiObject& UiObject::AddChild(std::unique_ptr<UiObject> child) {
 UiObject& UiObject::InsertChild(std::size_t index, std::unique_ptr<UiObject> child) {
   UiObject& added = *child;
   added.parent_ = this;
+  // What was destroyed under the newcomer while it had no parent goes with the new root.
+  if (!added.graveyard_.empty()) {
+    UiObject& root = Root();
+    for (auto& gone : added.graveyard_) root.graveyard_.push_back(std::move(gone));
+    added.graveyard_.clear();
+  }
   children_.insert(
       children_.begin() + static_cast<std::ptrdiff_t>(std::min(index, children_.size())),
       std::move(child));

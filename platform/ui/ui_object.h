@@ -11,6 +11,8 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/core/type_key.h"
+
 namespace marivex::ui {
 
 class UiObject;
@@ -262,14 +264,7 @@ class UiObject {
   std::weak_ptr<const UiObject*> lifetime() const;
 
  private:
-  using TypeKey = const void*;
   using Deleter = void (*)(void*);
-
-  template <class T>
-  static TypeKey TypeKeyOf() {
-    static const char key = 0;
-    return &key;
-  }
 
   struct ComponentSlot {
     TypeKey type;

@@ -47,6 +47,8 @@ class UiSystem {
   UiCanvas& canvas() { return canvas_; }
   UiLibrary& library() { return *library_; }
   const SpriteAtlas& atlas() const { return atlas_; }
+  // After the window's GL pass has taken the atlas: its pixels are not needed on the CPU.
+  void ReleaseAtlasPixels() { atlas_.ReleasePixels(); }
   FontLibrary& fonts() { return *fonts_; }
   TweenManager& tweens() { return tweens_; }
 

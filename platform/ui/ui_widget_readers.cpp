@@ -21,6 +21,20 @@ bool ReadWidget(JsonReader& reader, std::string_view key, ReadBody readBody) {
   return readBody(body) && body.CheckAllRead();
 }
 
+// Where lines or children sit in a rectangle.
+bool ReadAnchor(JsonReader& reader, std::string_view key, TextAnchor& out) {
+  return reader.ReadEnum(key, out,
+                         {{"upperLeft", TextAnchor::UpperLeft},
+                          {"upper", TextAnchor::UpperCenter},
+                          {"upperRight", TextAnchor::UpperRight},
+                          {"left", TextAnchor::MiddleLeft},
+                          {"center", TextAnchor::MiddleCenter},
+                          {"right", TextAnchor::MiddleRight},
+                          {"lowerLeft", TextAnchor::LowerLeft},
+                          {"lower", TextAnchor::LowerCenter},
+                          {"lowerRight", TextAnchor::LowerRight}});
+}
+
 bool ReadGraphic(JsonReader& reader, Graphic& graphic) {
   return reader.ReadColor("color", graphic.color) &&
          reader.Read("raycastTarget", graphic.raycastTarget) && reader.Read("grey", graphic.grey);
@@ -86,21 +100,13 @@ bool ReadText(JsonReader& reader, UiObject& object) {
   std::string content;
   if (!ReadGraphic(reader, text) || !reader.Read("text", content) ||
       !reader.Read("font", text.font) || !reader.Read("fontSize", text.fontSize) ||
-      !reader.ReadEnum("align", text.alignment,
-                       {{"upperLeft", TextAnchor::UpperLeft},
-                        {"upper", TextAnchor::UpperCenter},
-                        {"upperRight", TextAnchor::UpperRight},
-                        {"left", TextAnchor::MiddleLeft},
-                        {"center", TextAnchor::MiddleCenter},
-                        {"right", TextAnchor::MiddleRight},
-                        {"lowerLeft", TextAnchor::LowerLeft},
-                        {"lower", TextAnchor::LowerCenter},
-                        {"lowerRight", TextAnchor::LowerRight}}) ||
-      !reader.Read("wrap", text.wrap) || !reader.Read("bestFit", text.bestFit) ||
-      !reader.Read("bestFitMin", text.bestFitMin) ||
+      !ReadAnchor(reader, "align", text.alignment) || !reader.Read("wrap", text.wrap) ||
+      !reader.Read("bestFit", text.bestFit) || !reader.Read("bestFitMin", text.bestFitMin) ||
       !reader.Read("lineSpacing", text.lineSpacing) || !ReadTextEffect(reader, text.effect))
     return false;
   if (text.fontSize <= 0.0f) return reader.Fail("\"fontSize\" must be above 0");
+  // One face chain serves every text; a name kept for when a second is wanted.
+  if (text.font != "default") return reader.Fail("unknown font \"" + text.font + "\"");
   text.SetText(content);
   return true;
 }
@@ -149,16 +155,7 @@ bool ReadLayout(JsonReader& reader, UiObject& object) {
   if (!reader.Read("spacing", layout.spacing) ||
       !reader.Read("paddingLeftRight", horizontalPadding) ||
       !reader.Read("paddingTopBottom", verticalPadding) ||
-      !reader.ReadEnum("childAlignment", layout.childAlignment,
-                       {{"upperLeft", TextAnchor::UpperLeft},
-                        {"upper", TextAnchor::UpperCenter},
-                        {"upperRight", TextAnchor::UpperRight},
-                        {"left", TextAnchor::MiddleLeft},
-                        {"center", TextAnchor::MiddleCenter},
-                        {"right", TextAnchor::MiddleRight},
-                        {"lowerLeft", TextAnchor::LowerLeft},
-                        {"lower", TextAnchor::LowerCenter},
-                        {"lowerRight", TextAnchor::LowerRight}}) ||
+      !ReadAnchor(reader, "childAlignment", layout.childAlignment) ||
       !reader.Read("controlCrossSize", layout.controlCrossSize) ||
       !reader.Read("fitContent", layout.fitContent))
     return false;

@@ -46,8 +46,9 @@ constexpr const char* kRisingKeys[] = {
 };
 
 // The files a game makes in its folder; anything else (a moved-aside store above all) is wrong.
-const std::set<std::string> kKnownFiles = {".lock", "progress.db", "progress.db-wal",
-                                           "progress.db-shm"};
+// The store, its lock, the analytics log and the device's identifier.
+const std::set<std::string> kKnownFiles = {".lock",           "progress.db",     "progress.db-wal",
+                                           "progress.db-shm", "analytics.jsonl", "device_id"};
 
 using Values = std::map<std::string, int>;
 

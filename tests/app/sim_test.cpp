@@ -60,6 +60,7 @@ class SimTest : public testing::Test {
       json parsed = json::parse(line);
       parsed.erase("wall_seconds");
       parsed.erase("speedup");
+      parsed.erase("game_speedup");
       lines.push_back(parsed);
     }
     return lines;

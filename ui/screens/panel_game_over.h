@@ -28,7 +28,7 @@ class PanelGameOver : public IScreen {
   static constexpr float kReviveFontSize = 50.0f;
   static constexpr float kRingSpin = -90.0f;  // degrees per second of the ring's decoration
   static constexpr float kRingWarnShare = 1.0f / 3.0f;  // the ring turns red below this fill
-  static constexpr int kDefaultResurrection = 3;
+  static constexpr int kDefaultResurrection = 1;        // the built-in value of the parameter
 
   explicit PanelGameOver(const ScreenServices& services);
   ~PanelGameOver() override;
