@@ -71,14 +71,14 @@ bool LoadPng(const fs::path& file, AtlasSprite& sprite) {
   return true;
 }
 
-bool RasteriseOne(const fs::path& artRoot, const fs::path& svg, const fs::path& png,
+bool RasteriseOne(const fs::path& artRoot, const fs::path& svg, const fs::path& png, int scale,
                   AtlasSprite& sprite) {
   const std::optional<std::array<int, 2>> size = SvgReferenceSize(svg);
   if (!size) return false;
   sprite.name = SpriteName(artRoot, svg);
   sprite.size = *size;
-  const int width = (*size)[0] * kAtlasScale;
-  const int height = (*size)[1] * kAtlasScale;
+  const int width = (*size)[0] * scale;
+  const int height = (*size)[1] * scale;
   if (!RunProgram({"rsvg-convert", "--width", std::to_string(width), "--height",
                    std::to_string(height), "--format", "png", "--output", png.string(),
                    svg.string()})) {
@@ -171,8 +171,13 @@ std::string SpriteName(const fs::path& artRoot, const fs::path& svg) {
   return relative.generic_string();
 }
 
+std::string AtlasFileStem(int scale) {
+  return scale == 2 ? "atlas" : "atlas@" + std::to_string(scale) + "x";
+}
+
 bool RasteriseSvgs(const fs::path& artRoot, const std::vector<fs::path>& svgs,
-                   const fs::path& scratch, int jobs, std::vector<AtlasSprite>& sprites) {
+                   const fs::path& scratch, int scale, int jobs,
+                   std::vector<AtlasSprite>& sprites) {
   fs::create_directories(scratch);
   std::vector<AtlasSprite> rendered(svgs.size());
   std::vector<char> ok(svgs.size(), 0);
@@ -180,7 +185,7 @@ bool RasteriseSvgs(const fs::path& artRoot, const std::vector<fs::path>& svgs,
   auto work = [&] {
     for (size_t i = next++; i < svgs.size(); i = next++) {
       const fs::path png = scratch / (std::to_string(i) + ".png");
-      ok[i] = RasteriseOne(artRoot, svgs[i], png, rendered[i]) ? 1 : 0;
+      ok[i] = RasteriseOne(artRoot, svgs[i], png, scale, rendered[i]) ? 1 : 0;
     }
   };
   std::vector<std::thread> workers;
@@ -191,7 +196,7 @@ bool RasteriseSvgs(const fs::path& artRoot, const std::vector<fs::path>& svgs,
   return true;
 }
 
-bool AddPngFolder(const fs::path& folder, const std::string& prefix,
+bool AddPngFolder(const fs::path& folder, const std::string& prefix, int scale,
                   std::vector<AtlasSprite>& sprites) {
   if (!fs::is_directory(folder)) {
     log::Error(folder.string() + ": no such folder of pictures");
@@ -207,11 +212,41 @@ bool AddPngFolder(const fs::path& folder, const std::string& prefix,
     AtlasSprite sprite;
     sprite.name = prefix + file.stem().string();
     if (!LoadPng(file, sprite)) return false;
-    sprite.size = {(sprite.width + kAtlasScale - 1) / kAtlasScale,
-                   (sprite.height + kAtlasScale - 1) / kAtlasScale};
+    sprite.size = {(sprite.width + kIconScale - 1) / kIconScale,
+                   (sprite.height + kIconScale - 1) / kIconScale};
+    if (scale < kIconScale) ReduceSprite(sprite, sprite.size[0] * scale, sprite.size[1] * scale);
     sprites.push_back(std::move(sprite));
   }
   return true;
+}
+
+void ReduceSprite(AtlasSprite& sprite, int width, int height) {
+  std::vector<unsigned char> reduced(static_cast<size_t>(width) * height * 4);
+  for (int y = 0; y < height; ++y) {
+    const int y0 = y * sprite.height / height;
+    const int y1 = std::max(y0 + 1, (y + 1) * sprite.height / height);
+    for (int x = 0; x < width; ++x) {
+      const int x0 = x * sprite.width / width;
+      const int x1 = std::max(x0 + 1, (x + 1) * sprite.width / width);
+      double colour[3] = {0, 0, 0};
+      double alpha = 0;
+      for (int sy = y0; sy < y1; ++sy) {
+        for (int sx = x0; sx < x1; ++sx) {
+          const unsigned char* from =
+              &sprite.rgba[(static_cast<size_t>(sy) * sprite.width + sx) * 4];
+          for (int c = 0; c < 3; ++c) colour[c] += from[c] * static_cast<double>(from[3]);
+          alpha += from[3];
+        }
+      }
+      unsigned char* to = &reduced[(static_cast<size_t>(y) * width + x) * 4];
+      for (int c = 0; c < 3; ++c)
+        to[c] = alpha > 0 ? static_cast<unsigned char>(std::lround(colour[c] / alpha)) : 0;
+      to[3] = static_cast<unsigned char>(std::lround(alpha / ((y1 - y0) * (x1 - x0))));
+    }
+  }
+  sprite.width = width;
+  sprite.height = height;
+  sprite.rgba = std::move(reduced);
 }
 
 bool ApplySlices(const fs::path& slicesFile, std::vector<AtlasSprite>& sprites) {
@@ -278,7 +313,7 @@ void BleedColourIntoClear(AtlasSprite& sprite) {
   }
 }
 
-std::optional<PackedAtlas> PackAtlas(std::vector<AtlasSprite>& sprites) {
+std::optional<PackedAtlas> PackAtlas(std::vector<AtlasSprite>& sprites, int scale) {
   // Widths are powers of two; heights are steps of 256 up to the width, so a large atlas need
   // not double its memory for the last few pictures. Smallest area first.
   std::vector<std::pair<int, int>> sizes;
@@ -294,7 +329,7 @@ std::optional<PackedAtlas> PackAtlas(std::vector<AtlasSprite>& sprites) {
         !TryPack(sprites, width, height, STBRP_HEURISTIC_Skyline_BF_sortHeight)) {
       continue;
     }
-    PackedAtlas atlas{width, height,
+    PackedAtlas atlas{width, height, scale,
                       std::vector<unsigned char>(static_cast<size_t>(width) * height * 4, 0)};
     for (const AtlasSprite& sprite : sprites) BlitExtruded(sprite, atlas);
     return atlas;
@@ -326,7 +361,7 @@ bool WriteAtlasJson(const PackedAtlas& atlas, const std::vector<AtlasSprite>& sp
                            {"size", sprite->size}, {"border", sprite->border}};
   }
   const nlohmann::ordered_json document = {
-      {"width", atlas.width}, {"height", atlas.height}, {"scale", kAtlasScale}, {"sprites", table}};
+      {"width", atlas.width}, {"height", atlas.height}, {"scale", atlas.scale}, {"sprites", table}};
   fs::create_directories(file.parent_path());
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out << document.dump(1) << '\n';
@@ -338,19 +373,20 @@ bool WriteContactSheet(const PackedAtlas& atlas, const fs::path& file) {
   constexpr int kTile = 16;  // sheet pixels per checker square
   const float peach[3] = {0xFC, 0xDB, 0xBD};
   const float slate[3] = {0x8E, 0x96, 0xAE};
-  // At reference size: each sheet pixel is the mean of kAtlasScale x kAtlasScale atlas pixels,
-  // composited over the checker.
-  const int width = atlas.width / kAtlasScale;
-  const int height = atlas.height / kAtlasScale;
+  // At reference size: each sheet pixel is the mean of scale x scale atlas pixels, composited
+  // over the checker.
+  const int scale = atlas.scale;
+  const int width = atlas.width / scale;
+  const int height = atlas.height / scale;
   std::vector<unsigned char> sheet(static_cast<size_t>(width) * height * 3);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       const float* ground = ((x / kTile + y / kTile) % 2 == 0) ? peach : slate;
       float colour[3] = {0, 0, 0};
-      for (int sy = 0; sy < kAtlasScale; ++sy) {
-        for (int sx = 0; sx < kAtlasScale; ++sx) {
-          const size_t at = (static_cast<size_t>(y * kAtlasScale + sy) * atlas.width +
-                             static_cast<size_t>(x * kAtlasScale + sx)) *
+      for (int sy = 0; sy < scale; ++sy) {
+        for (int sx = 0; sx < scale; ++sx) {
+          const size_t at = (static_cast<size_t>(y * scale + sy) * atlas.width +
+                             static_cast<size_t>(x * scale + sx)) *
                             4;
           const float alpha = atlas.rgba[at + 3] / 255.0f;
           for (int c = 0; c < 3; ++c)
@@ -359,7 +395,7 @@ bool WriteContactSheet(const PackedAtlas& atlas, const fs::path& file) {
       }
       for (int c = 0; c < 3; ++c) {
         sheet[(static_cast<size_t>(y) * width + x) * 3 + c] =
-            static_cast<unsigned char>(std::lround(colour[c] / (kAtlasScale * kAtlasScale)));
+            static_cast<unsigned char>(std::lround(colour[c] / (scale * scale)));
       }
     }
   }

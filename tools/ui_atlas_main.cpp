@@ -1,9 +1,12 @@
-// Packs the pictures of the screens into one atlas: every SVG under the UI art folder rendered by
-// rsvg-convert at two pixels per reference unit, and the generated shop item icons. Writes
-//   <out>/atlas.png   RGBA, straight alpha
-//   <out>/atlas.json  {"width", "height", "scale", "sprites": {name: {x, y, w, h, size, border}}}
+// Packs the pictures of the screens into atlases: every SVG under the UI art folder rendered by
+// rsvg-convert, and the generated shop item icons, once at two pixels per reference unit and once
+// at one. Writes
+//   <out>/atlas.png, <out>/atlas@1x.png     RGBA, straight alpha
+//   <out>/atlas.json, <out>/atlas@1x.json   {"width", "height", "scale",
+//                                            "sprites": {name: {x, y, w, h, size, border}}}
 // where x, y, w, h are atlas pixels from the top-left, size the picture's size in reference units
-// and border its nine-slice borders (left, bottom, right, top) in reference units.
+// and border its nine-slice borders (left, bottom, right, top) in reference units: the same in
+// both tables, which differ only in their pixels.
 
 #include <algorithm>
 #include <chrono>
@@ -31,31 +34,46 @@ struct Options {
   int jobs = 0;
 };
 
-bool BuildAtlas(const Options& options) {
+// Each scale is rendered from the drawings themselves: a 1x picture scaled down from the 2x one
+// would blur the thin strokes and edges the renderer places exactly at 1x.
+bool BuildAtlasAt(const Options& options, int scale, int jobs) {
   const auto started = std::chrono::steady_clock::now();
   const fs::path out(options.out);
-  const int jobs = options.jobs > 0
-                       ? options.jobs
-                       : std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
+  const std::string stem = AtlasFileStem(scale);
   std::vector<AtlasSprite> sprites;
-  if (!RasteriseSvgs(options.art, FindSvgFiles(options.art), out / "svg-raster", jobs, sprites)) {
+  if (!RasteriseSvgs(options.art, FindSvgFiles(options.art), out / "svg-raster", scale, jobs,
+                     sprites)) {
     return false;
   }
-  if (!options.icons.empty() && !AddPngFolder(options.icons, "ItemIcon/", sprites)) return false;
+  if (!options.icons.empty() && !AddPngFolder(options.icons, "ItemIcon/", scale, sprites))
+    return false;
   if (!ApplySlices(options.slices, sprites)) return false;
   for (AtlasSprite& sprite : sprites) BleedColourIntoClear(sprite);
-  const std::optional<PackedAtlas> atlas = PackAtlas(sprites);
-  if (!atlas || !WriteAtlasPng(*atlas, out / "atlas.png") ||
-      !WriteAtlasJson(*atlas, sprites, out / "atlas.json")) {
+  const std::optional<PackedAtlas> atlas = PackAtlas(sprites, scale);
+  if (!atlas || !WriteAtlasPng(*atlas, out / (stem + ".png")) ||
+      !WriteAtlasJson(*atlas, sprites, out / (stem + ".json"))) {
     return false;
   }
-  if (!options.sheet.empty() && !WriteContactSheet(*atlas, options.sheet)) return false;
+  if (scale == kAtlasScales[0] && !options.sheet.empty() &&
+      !WriteContactSheet(*atlas, options.sheet)) {
+    return false;
+  }
   fs::remove_all(out / "svg-raster");
   const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now() - started);
-  log::Info("UI atlas: " + std::to_string(sprites.size()) + " pictures in " +
+  log::Info("UI atlas " + stem + ": " + std::to_string(sprites.size()) + " pictures in " +
             std::to_string(atlas->width) + "x" + std::to_string(atlas->height) + " pixels, " +
             std::to_string(elapsed.count()) + " ms");
+  return true;
+}
+
+bool BuildAtlases(const Options& options) {
+  const int jobs = options.jobs > 0
+                       ? options.jobs
+                       : std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
+  for (const int scale : kAtlasScales) {
+    if (!BuildAtlasAt(options, scale, jobs)) return false;
+  }
   return true;
 }
 
@@ -76,5 +94,5 @@ int main(int argc, char** argv) {
   app.add_option("--sheet", options.sheet, "also write a contact sheet PNG here");
   app.add_option("--jobs", options.jobs, "renders at once (default: one per core, at most 8)");
   CLI11_PARSE(app, argc, argv);
-  return marivex::tools::BuildAtlas(options) ? 0 : 1;
+  return marivex::tools::BuildAtlases(options) ? 0 : 1;
 }

@@ -28,9 +28,15 @@ bool ReadFour(const nlohmann::json& value, glm::vec4& out) {
 
 }  // namespace
 
-bool SpriteAtlas::Load(const std::filesystem::path& folder, bool readPixels, std::string& error) {
+std::string_view SpriteAtlas::FileStemFor(float scaleFactor) {
+  return scaleFactor <= 1.0f ? "atlas@1x" : "atlas";
+}
+
+bool SpriteAtlas::Load(const std::filesystem::path& folder, bool readPixels, std::string& error,
+                       std::string_view stem) {
   folder_ = folder;
-  const std::filesystem::path jsonFile = folder / "atlas.json";
+  const std::string name(stem);
+  const std::filesystem::path jsonFile = folder / (name + ".json");
   std::string text;
   if (!ReadFileText(jsonFile, text)) {
     error = jsonFile.string() + ": cannot be read";
@@ -38,7 +44,7 @@ bool SpriteAtlas::Load(const std::filesystem::path& folder, bool readPixels, std
   }
   if (!Parse(text, jsonFile.string(), error)) return false;
   if (!readPixels) return true;
-  const std::filesystem::path pngFile = folder / "atlas.png";
+  const std::filesystem::path pngFile = folder / (name + ".png");
   int width = 0, height = 0, channels = 0;
   stbi_uc* pixels = stbi_load(pngFile.string().c_str(), &width, &height, &channels, 4);
   if (pixels == nullptr) {
@@ -49,7 +55,8 @@ bool SpriteAtlas::Load(const std::filesystem::path& folder, bool readPixels, std
   rgbaSize_ = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
   if (width != width_ || height != height_) {
     error = pngFile.string() + ": is " + std::to_string(width) + " x " + std::to_string(height) +
-            " but atlas.json says " + std::to_string(width_) + " x " + std::to_string(height_);
+            " but " + jsonFile.filename().string() + " says " + std::to_string(width_) + " x " +
+            std::to_string(height_);
     ReleasePixels();
     return false;
   }

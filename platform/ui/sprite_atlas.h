@@ -24,8 +24,9 @@ struct Sprite {
   bool sliced() const { return border != glm::vec4(0.0f); }
 };
 
-// The UI's pictures packed into one RGBA texture at build time: "atlas.png" (straight alpha)
-// and "atlas.json", which reads
+// The UI's pictures packed into one RGBA texture at build time, twice: "atlas.png" (straight
+// alpha) and "atlas.json" at 2 pixels per reference unit, "atlas@1x.png" and "atlas@1x.json" at 1,
+// with the same sprites of the same sizes. A table reads
 //   {"width": W, "height": H, "scale": S,
 //    "sprites": {"common/button_blue": {"x": 0, "y": 0, "w": 96, "h": 48,
 //                                       "size": [192, 96], "border": [40, 20, 40, 20]}, ...}}
@@ -33,9 +34,14 @@ struct Sprite {
 // units and `border` its nine-slice borders (left, bottom, right, top) in reference units.
 class SpriteAtlas {
  public:
-  // Reads "atlas.json" in `folder`, and with `readPixels` the picture too (a headless host needs
-  // only the sizes). False with `error` naming the file and the fault.
-  bool Load(const std::filesystem::path& folder, bool readPixels, std::string& error);
+  // The atlas a canvas drawing `scaleFactor` screen pixels per reference unit needs: "atlas@1x"
+  // up to 1 (a 2x atlas there only costs memory), "atlas" above.
+  static std::string_view FileStemFor(float scaleFactor);
+
+  // Reads "<stem>.json" in `folder`, and with `readPixels` "<stem>.png" too (a headless host
+  // needs only the sizes). False with `error` naming the file and the fault.
+  bool Load(const std::filesystem::path& folder, bool readPixels, std::string& error,
+            std::string_view stem = "atlas");
   // The same from a JSON text already read (tests); `origin` names it in errors.
   bool Parse(std::string_view json, std::string_view origin, std::string& error);
 

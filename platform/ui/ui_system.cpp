@@ -28,7 +28,11 @@ void GatherTexts(const UiObject& object, FontLibrary& fonts, std::vector<TextFau
 }  // namespace
 
 bool UiSystem::Init(const UiSystemOptions& options, std::string& error) {
-  if (!atlas_.Load(options.atlasFolder, options.readAtlasPixels, error)) return false;
+  canvas_.SetScreenSize(options.screenSize);
+  if (!atlas_.Load(options.atlasFolder, options.readAtlasPixels, error,
+                   SpriteAtlas::FileStemFor(canvas_.scaleFactor()))) {
+    return false;
+  }
   fonts_ = std::make_unique<FontLibrary>(options.fontAtlasSide);
   if (!fonts_->AddDefaultFaces(error)) return false;
   library_ = std::make_unique<UiLibrary>(options.contentFolder, &atlas_);

@@ -18,9 +18,12 @@ namespace marivex::ui {
 // Where a UI's parts come from.
 struct UiSystemOptions {
   std::filesystem::path contentFolder;  // content/ui: screens and Prefabs/UI templates
-  std::filesystem::path atlasFolder;    // holds atlas.json and atlas.png (made at build time)
+  std::filesystem::path atlasFolder;    // holds the atlases at 1x and 2x (made at build time)
   bool readAtlasPixels = true;          // a headless host needs only the sizes
   int fontAtlasSide = 2048;             // pixels of the font atlas's side
+  // Window pixels at start-up; they pick the atlas once, by the canvas's scale factor, and a
+  // later resize keeps it. Zero: the canvas's own default size.
+  glm::vec2 screenSize{0.0f};
 };
 
 // A text that does not fit its rectangle or has a character no face draws.
@@ -41,7 +44,8 @@ struct TextFault {
 //   every frame: ui.Update(clock, pointer); ...; gl pass draws ui.BuildDrawList()
 class UiSystem {
  public:
-  // False with `error` when the atlas cannot be read or no font is found.
+  // False with `error` when the atlas cannot be read or no font is found. The 1x atlas is read
+  // for a scale factor up to 1, the 2x one above (SpriteAtlas::FileStemFor).
   bool Init(const UiSystemOptions& options, std::string& error);
 
   UiCanvas& canvas() { return canvas_; }

@@ -1,5 +1,6 @@
-// The UI atlas the build makes from the SVG art: every drawing is in it at its declared size, its
-// nine-slice borders fit inside it, and the table has the shape the screens read.
+// The UI atlases the build makes from the SVG art, at 2x and 1x: every drawing is in each at its
+// declared size, its nine-slice borders fit inside it, the tables have the shape the screens read
+// and the two tables name the same pictures at the same reference sizes.
 
 #include <algorithm>
 #include <filesystem>
@@ -27,8 +28,15 @@ std::string ReadText(const fs::path& file) {
   return text.str();
 }
 
-nlohmann::json LoadTable() {
-  return nlohmann::json::parse(ReadText(kAtlas / "atlas.json"));
+// One atlas the build writes: its file name without extension and its pixels per reference unit.
+struct Atlas {
+  const char* stem;
+  int scale;
+};
+const Atlas kAtlases[] = {{"atlas", 2}, {"atlas@1x", 1}};
+
+nlohmann::json LoadTable(const Atlas& atlas) {
+  return nlohmann::json::parse(ReadText(kAtlas / (std::string(atlas.stem) + ".json")));
 }
 
 // The width and height on the root element of an SVG, as the artist wrote them.
@@ -58,11 +66,13 @@ std::string NameOf(const fs::path& svg) {
   return relative.generic_string();
 }
 
-TEST(UiAtlas, TableHasTheAgreedShape) {
-  const nlohmann::json table = LoadTable();
+class UiAtlas : public testing::TestWithParam<Atlas> {};
+
+TEST_P(UiAtlas, TableHasTheAgreedShape) {
+  const nlohmann::json table = LoadTable(GetParam());
   ASSERT_TRUE(table.is_object());
   EXPECT_EQ(table.size(), 4u);
-  EXPECT_EQ(table.at("scale"), 2);
+  EXPECT_EQ(table.at("scale"), GetParam().scale);
   const int width = table.at("width");
   const int height = table.at("height");
   EXPECT_LE(width, 4096);
@@ -81,8 +91,9 @@ TEST(UiAtlas, TableHasTheAgreedShape) {
   }
 }
 
-TEST(UiAtlas, EveryDrawingIsInItAtTwicePixelsItsDeclaredSize) {
-  const nlohmann::json sprites = LoadTable().at("sprites");
+TEST_P(UiAtlas, EveryDrawingIsInItAtItsScaleTimesItsDeclaredSize) {
+  const int scale = GetParam().scale;
+  const nlohmann::json sprites = LoadTable(GetParam()).at("sprites");
   const std::vector<fs::path> files = ArtFiles();
   ASSERT_FALSE(files.empty());
   for (const fs::path& svg : files) {
@@ -92,23 +103,27 @@ TEST(UiAtlas, EveryDrawingIsInItAtTwicePixelsItsDeclaredSize) {
     const auto [width, height] = DeclaredSize(svg);
     const nlohmann::json& sprite = sprites.at(name);
     EXPECT_EQ(sprite.at("size"), nlohmann::json::array({width, height}));
-    EXPECT_EQ(sprite.at("w"), 2 * width);
-    EXPECT_EQ(sprite.at("h"), 2 * height);
+    EXPECT_EQ(sprite.at("w"), scale * width);
+    EXPECT_EQ(sprite.at("h"), scale * height);
   }
 }
 
-TEST(UiAtlas, HoldsEveryItemIconOfTheCatalogue) {
-  const nlohmann::json sprites = LoadTable().at("sprites");
+TEST_P(UiAtlas, HoldsEveryItemIconOfTheCatalogueAtItsScale) {
+  const int scale = GetParam().scale;
+  const nlohmann::json sprites = LoadTable(GetParam()).at("sprites");
   const nlohmann::json catalogue = nlohmann::json::parse(
       ReadText(fs::path(MARIVEX_CONTENT_DIR) / "AssetsBundle" / "Data" / "shop_items.json"));
   for (const nlohmann::json& item : catalogue) {
     const std::string name = "ItemIcon/" + item.at("icon").get<std::string>();
-    EXPECT_TRUE(sprites.contains(name)) << name;
+    ASSERT_TRUE(sprites.contains(name)) << name;
+    const nlohmann::json& sprite = sprites.at(name);
+    EXPECT_EQ(sprite.at("w"), scale * sprite.at("size")[0].get<int>()) << name;
+    EXPECT_EQ(sprite.at("h"), scale * sprite.at("size")[1].get<int>()) << name;
   }
 }
 
-TEST(UiAtlas, NineSliceBordersAreThoseAuthoredAndFitInsideTheirPicture) {
-  const nlohmann::json sprites = LoadTable().at("sprites");
+TEST_P(UiAtlas, NineSliceBordersAreThoseAuthoredAndFitInsideTheirPicture) {
+  const nlohmann::json sprites = LoadTable(GetParam()).at("sprites");
   const nlohmann::json slices = nlohmann::json::parse(ReadText(kArt / "slices.json"));
   for (const auto& [name, sprite] : sprites.items()) {
     SCOPED_TRACE(name);
@@ -126,13 +141,13 @@ struct Rect {
   int x0, y0, x1, y1;
 };
 
-TEST(UiAtlas, PicturesKeepTheirPaddingApartAndAreNotBlank) {
-  const nlohmann::json table = LoadTable();
+TEST_P(UiAtlas, PicturesKeepTheirPaddingApartAndAreNotBlank) {
+  const nlohmann::json table = LoadTable(GetParam());
   int width = 0;
   int height = 0;
   int channels = 0;
-  unsigned char* pixels =
-      stbi_load((kAtlas / "atlas.png").string().c_str(), &width, &height, &channels, 0);
+  const fs::path png = kAtlas / (std::string(GetParam().stem) + ".png");
+  unsigned char* pixels = stbi_load(png.string().c_str(), &width, &height, &channels, 0);
   ASSERT_NE(pixels, nullptr);
   EXPECT_EQ(channels, 4);
   EXPECT_EQ(width, table.at("width"));
@@ -157,6 +172,25 @@ TEST(UiAtlas, PicturesKeepTheirPaddingApartAndAreNotBlank) {
     EXPECT_TRUE(inked);
   }
   stbi_image_free(pixels);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothScales, UiAtlas, testing::ValuesIn(kAtlases),
+                         [](const testing::TestParamInfo<Atlas>& info) {
+                           return "At" + std::to_string(info.param.scale) + "x";
+                         });
+
+// The screens place a picture by its reference size and borders whichever atlas the window
+// took, so the two tables must agree on everything but pixels.
+TEST(UiAtlases, NameTheSamePicturesAtTheSameSizesAndBorders) {
+  const nlohmann::json twice = LoadTable(kAtlases[0]).at("sprites");
+  const nlohmann::json once = LoadTable(kAtlases[1]).at("sprites");
+  EXPECT_EQ(twice.size(), once.size());
+  for (const auto& [name, sprite] : twice.items()) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(once.contains(name));
+    EXPECT_EQ(once.at(name).at("size"), sprite.at("size"));
+    EXPECT_EQ(once.at(name).at("border"), sprite.at("border"));
+  }
 }
 
 }  // namespace

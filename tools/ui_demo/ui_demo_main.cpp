@@ -240,8 +240,9 @@ int Run(const Options& options) {
   GlUiPass pass;
   ui::UiSystem ui;
   DemoScreen demo;
-  if (!pass.Init(error) || !ui.Init({options.content, options.atlas, true}, error) ||
-      !demo.Bind(ui, error)) {
+  ui::UiSystemOptions uiOptions{options.content, options.atlas};
+  uiOptions.screenSize = glm::vec2(window->size());
+  if (!pass.Init(error) || !ui.Init(uiOptions, error) || !demo.Bind(ui, error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 2;
   }
@@ -298,7 +299,8 @@ int main(int argc, char** argv) {
   marivex::Options options;
   CLI::App app{"The Marivex UI toolkit on its own"};
   app.add_option("--content", options.content, "folder of the UI files (content/ui)");
-  app.add_option("--atlas", options.atlas, "folder of atlas.json and atlas.png");
+  app.add_option("--atlas", options.atlas,
+                 "folder of the UI atlases (atlas.json, atlas@1x.json and their PNGs)");
   app.add_option("--width", options.width, "window width in pixels");
   app.add_option("--height", options.height, "window height in pixels");
   app.add_option("--frames", options.frames, "frames to draw, 0 until closed");

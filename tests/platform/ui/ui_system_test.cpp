@@ -82,7 +82,54 @@ TEST_F(UiSystemTest, RefusesAMissingAtlas) {
   UiSystem other;
   std::string error;
   EXPECT_FALSE(other.Init({FixtureFolder() / "content", FixtureFolder() / "nowhere"}, error));
-  EXPECT_NE(error.find("atlas.json: cannot be read"), std::string::npos) << error;
+  EXPECT_NE(error.find("atlas@1x.json: cannot be read"), std::string::npos) << error;
+}
+
+struct AtlasChoice {
+  glm::vec2 screen;  // window pixels at start-up
+  int atlasWidth;    // pixels: the fixture's 1x atlas is 32 wide, its 2x one 64
+};
+
+class UiSystemAtlasChoice : public testing::TestWithParam<AtlasChoice> {};
+
+TEST_P(UiSystemAtlasChoice, TakesThe1xAtlasUpToOneScreenPixelPerUnit) {
+  UiSystem ui;
+  UiSystemOptions options{FixtureFolder() / "content", FixtureFolder() / "atlas", true, 512};
+  options.screenSize = GetParam().screen;
+  std::string error;
+  ASSERT_TRUE(ui.Init(options, error)) << error;
+  EXPECT_EQ(ui.atlas().width(), GetParam().atlasWidth);
+  EXPECT_EQ(ui.atlas().rgba().size(), static_cast<std::size_t>(ui.atlas().width()) *
+                                          static_cast<std::size_t>(ui.atlas().height()) * 4);
+  // Both atlases hold the same pictures at the same reference sizes.
+  const Sprite* button = ui.atlas().Find("common/button_blue");
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->size, glm::vec2(96.0f, 48.0f));
+  EXPECT_EQ(button->border, glm::vec4(20.0f, 10.0f, 20.0f, 10.0f));
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenWidths, UiSystemAtlasChoice,
+                         testing::Values(AtlasChoice{{540.0f, 960.0f}, 32},
+                                         AtlasChoice{{750.0f, 1334.0f}, 32},
+                                         AtlasChoice{{751.0f, 1334.0f}, 64},
+                                         AtlasChoice{{1125.0f, 2436.0f}, 64},
+                                         AtlasChoice{{0.0f, 0.0f}, 32}),
+                         [](const testing::TestParamInfo<AtlasChoice>& info) {
+                           return "Width" + std::to_string(static_cast<int>(info.param.screen.x));
+                         });
+
+TEST(UiSystemAtlas, KeepsTheAtlasItChoseWhenTheWindowGrows) {
+  UiSystem ui;
+  UiSystemOptions options{FixtureFolder() / "content", FixtureFolder() / "atlas", false, 512};
+  options.screenSize = {540.0f, 960.0f};
+  std::string error;
+  ASSERT_TRUE(ui.Init(options, error)) << error;
+  PointerInput pointer;
+  pointer.screenWidth = 1125.0f;
+  pointer.screenHeight = 2436.0f;
+  ui.Update(Clock{}, pointer);
+  EXPECT_FLOAT_EQ(ui.canvas().scaleFactor(), 1.5f);
+  EXPECT_EQ(ui.atlas().width(), 32);
 }
 
 }  // namespace
