@@ -28,6 +28,8 @@ void ItemChest::Init(ui::UiObject& object) {
 
 void ItemChest::InitValue(const std::any& /*data*/) {
   count = services_.Param("ChestCount", BuiltInRemoteParam("ChestCount"));
+  // Read once: the button refreshes every second and the reward changes only with a new set-up.
+  rewardNumber = services_.Param("ChestRewardNumber", BuiltInRemoteParam("ChestRewardNumber"));
   UpdateUI();
 }
 
@@ -69,8 +71,7 @@ void ItemChest::UpdateCountdown() {
 }
 
 void ItemChest::UpdateRewardText() {
-  const int32_t num = services_.Param("ChestRewardNumber", BuiltInRemoteParam("ChestRewardNumber"));
-  rewardText->SetText(StrData::GetStr(STR::CHEST_REWARD_NUMBER, num));
+  rewardText->SetText(StrData::GetStr(STR::CHEST_REWARD_NUMBER, rewardNumber));
   rewardText->object().SetActive(Remaining() > 0);
 }
 

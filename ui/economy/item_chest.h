@@ -42,7 +42,8 @@ class ItemChest : public IScreen {
 
   const ScreenServices& services_;
   EconomyAds& ads_;
-  int32_t count = 0;  // advertisements per cycle
+  int32_t count = 0;         // advertisements per cycle
+  int32_t rewardNumber = 0;  // coins per advertisement
 };
 
 }  // namespace marivex
