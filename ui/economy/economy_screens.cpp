@@ -95,10 +95,7 @@ void EconomyScreens::AttachHome(ui::UiObject& home) {
 }
 
 void EconomyScreens::HomeShown(bool newRun) {
-  const GameInfoController& progress = services_.host->progress();
-  const int32_t owned = progress.unlockSkinNum + progress.unlockTailNum + progress.unlockRoadNum;
-  const size_t total = progress.Skin.size() + progress.Tail.size() + progress.Road.size();
-  shopButtonText_->SetText(std::to_string(owned) + "/" + std::to_string(total));
+  shopButtonText_->SetText(PanelShop::OwnedOfAll(services_.host->progress()));
   if (chest_) chest_->GetRoot()->parent()->SetActive(newRun);
   if (turntable_) turntable_->GetRoot()->parent()->SetActive(newRun);
   if (newRun) AnnounceNewItems();

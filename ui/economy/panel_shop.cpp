@@ -97,13 +97,16 @@ const char* PanelShop::StatusName(Status status) {
 }
 
 void PanelShop::Show() {
-  const GameInfoController& progress = services_.host->progress();
-  const int32_t owned = progress.unlockSkinNum + progress.unlockTailNum + progress.unlockRoadNum;
-  const size_t total = progress.Skin.size() + progress.Tail.size() + progress.Road.size();
-  shopButtonText->SetText(std::to_string(owned) + "/" + std::to_string(total));
+  shopButtonText->SetText(OwnedOfAll(services_.host->progress()));
   UpdateScorllRect();
   moneyItem->Show();
   isShow = true;
+}
+
+std::string PanelShop::OwnedOfAll(const GameInfoController& progress) {
+  const int32_t owned = progress.unlockSkinNum + progress.unlockTailNum + progress.unlockRoadNum;
+  const size_t total = progress.Skin.size() + progress.Tail.size() + progress.Road.size();
+  return std::to_string(owned) + "/" + std::to_string(total);
 }
 
 void PanelShop::UpdateCurList() {

@@ -11,6 +11,7 @@
 
 namespace marivex {
 
+class GameInfoController;
 class ItemCurrency;
 struct DBShopItems;
 namespace ui {
@@ -38,6 +39,8 @@ class PanelShop : public IScreen {
   void UpdateScorllRect();
   void SelectTab(Status status);
   static const char* StatusName(Status status);
+  // "owned/total" over the three groups, as counted at start-up.
+  static std::string OwnedOfAll(const GameInfoController& progress);
 
   Status curStatus = Status::SKIN;
   std::vector<const DBShopItems*> curItemList;
