@@ -121,6 +121,10 @@ void ScreenPilot::Decide() {
     ++figures_.revives;
     ++figures_.adsWatched;
   }
+  if (manager.PopupOpen()) {
+    manager.HidePopup();  // an announcement on the home face: the pilot does not shop
+    return;
+  }
   if (current == manager.ScreenOf(UIConst::PANEL_GAME)) {
     OnGame(*static_cast<PanelGame*>(current));
   } else if (current == manager.ScreenOf(UIConst::PANEL_GAMEOVER)) {
