@@ -219,6 +219,22 @@ TEST_F(EconomyHome, AcceptingTheSupportPromptPaysAHundredCoinsAndNamesTheStorePa
   }));
 }
 
+// The support prompt opening over an announcement took the popup record from it, so the
+// announcement stayed up with nothing able to close it and the next tap led into the shop.
+TEST_F(EconomyHome, AnAnnouncementDueWithTheSupportPromptKeepsOnePopupThatCloses) {
+  Start();
+  progress().UpdateLocalPlayTimes();
+  progress().UpdateScore(1000000);  // reaches every score achievement
+  rig.world().controller().playeTimes = 10;
+  ShowHomeAgain();
+  ASSERT_TRUE(Open(EconomyConst::POPUP_ITEM));
+  EXPECT_FALSE(support().GetRoot()->activeSelf());
+  rig.manager().HidePopup();
+  rig.Frames(1);
+  EXPECT_FALSE(rig.Screen<PopupItem>(EconomyConst::POPUP_ITEM).GetRoot()->activeSelf());
+  EXPECT_FALSE(rig.manager().PopupOpen());
+}
+
 TEST_F(EconomyHome, AnEvaluationOfZeroSwitchesThePromptOff) {
   rig.params["Evaluation"] = 0;
   Start();

@@ -99,7 +99,10 @@ void EconomyScreens::HomeShown(bool newRun) {
   if (chest_) chest_->GetRoot()->parent()->SetActive(newRun);
   if (turntable_) turntable_->GetRoot()->parent()->SetActive(newRun);
   if (newRun) AnnounceNewItems();
-  if (SupportDue()) UIManager::Instance()->ShowPopup(EconomyConst::POPUP_SUPPORT);
+  // One popup at a time: a second one would hide the announcement's record while it stays up,
+  // leaving it unclosable. An announced run skips the prompt until its next turn.
+  UIManager& manager = *UIManager::Instance();
+  if (!manager.PopupOpen() && SupportDue()) manager.ShowPopup(EconomyConst::POPUP_SUPPORT);
 }
 
 // Items whose achievement has just been reached are granted and shown one after another.
