@@ -1,5 +1,6 @@
 #include "progress/game_info_controller.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -405,6 +406,24 @@ void GameInfoController::ResetCanTrunTurntableTimes() {
 void GameInfoController::UpdateUpdateTurntableTime() {
   updateTurntableAdTime = FormatLocalDate(HoursFromNow(kTurntableCountdown));
   store_.SetString(kUpdateTurntableAdTime, updateTurntableAdTime);
+}
+
+void GameInfoController::GrantTurntableSpin() {
+  store_.SetInt(kCanTrunTurntableTimes, SaturatingIncrement(canTrunTurntableTimes));
+}
+
+TimeSpan GameInfoController::ChestTimeLeft() const {
+  return TimeLeftAtMost(updateChestAdTime, kChestCountdown);
+}
+
+TimeSpan GameInfoController::TurntableTimeLeft() const {
+  return TimeLeftAtMost(updateTurntableAdTime, kTurntableCountdown);
+}
+
+TimeSpan GameInfoController::TimeLeftAtMost(std::string_view timestamp,
+                                            std::string_view hoursParam) const {
+  const TimeSpan longest = std::chrono::hours{Param(hoursParam)};
+  return std::min(GetCountdownTimeSpan(timestamp), longest);
 }
 
 TimeSpan GameInfoController::GetCountdownTimeSpan(std::string_view timestamp) const {

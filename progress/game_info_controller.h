@@ -113,6 +113,13 @@ class GameInfoController {
   void ResetTurntableAdTimes();
   void ResetCanTrunTurntableTimes();
   void UpdateUpdateTurntableTime();  // the wheel cycle ends TurntableCountdown hours from now
+  // One more spin, paid for by a watched advertisement. It is written at once: a spin the player
+  // watched for must survive quitting before it is used.
+  void GrantTurntableSpin();
+  // The time to the end of the chest or wheel cycle, never longer than the cycle's countdown: a
+  // device clock set back must not lengthen the wait.
+  TimeSpan ChestTimeLeft() const;
+  TimeSpan TurntableTimeLeft() const;
   // The stored end minus now: negative once it has passed. A text that is not a date counts as
   // an end that has just passed.
   TimeSpan GetCountdownTimeSpan(std::string_view timestamp) const;
@@ -177,6 +184,7 @@ class GameInfoController {
   void SendItemEvent(std::string_view name, const DBShopItems& item) const;
   LocalTime ParsedOr(std::string_view timestamp, LocalTime now) const;
   LocalTime HoursFromNow(std::string_view hoursParam) const;
+  TimeSpan TimeLeftAtMost(std::string_view timestamp, std::string_view hoursParam) const;
   int Param(std::string_view name) const;
 
   static GameInfoController* m_instance;

@@ -6,6 +6,7 @@
 #include "run/run_host.h"
 #include "ui/ad_card_view.h"
 #include "ui/ads_playback.h"
+#include "ui/economy/economy_screens.h"
 #include "ui/screens/panel_game.h"
 #include "ui/screens/panel_game_over.h"
 #include "ui/screens/panel_loading.h"
@@ -51,6 +52,7 @@ GameScreens::GameScreens(const Setup& setup) : setup_(setup), sceneLoader_(*setu
                      [this] { return std::make_unique<PanelGame>(services_); });
   manager_->Register(UIConst::PANEL_GAMEOVER,
                      [this] { return std::make_unique<PanelGameOver>(services_); });
+  economy_ = std::make_unique<EconomyScreens>(*manager_, services_, setup.ui->atlas(), setup.db);
 }
 
 GameScreens::~GameScreens() {

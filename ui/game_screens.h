@@ -20,6 +20,7 @@ class AdNetwork;
 class AdPlayback;
 class AdsManager;
 class AdsManagerPlayback;
+class EconomyScreens;
 class GameAdsConfig;
 struct GameDB;
 class RunHost;
@@ -81,6 +82,7 @@ class GameScreens {
   RunHostSceneLoader sceneLoader_;
   std::unique_ptr<SpriteManager> sprites_;
   std::unique_ptr<UIManager> manager_;
+  std::unique_ptr<EconomyScreens> economy_;
   std::unique_ptr<AdsManagerPlayback> adsPlayback_;
   AdCardView* adCard_ = nullptr;
   Event<>::Id inputId_ = 0;

@@ -121,6 +121,9 @@ void ScreenPilot::Decide() {
     ++figures_.revives;
     ++figures_.adsWatched;
   }
+  // An announcement on the home face: the pilot does not shop. Closing it takes no frame of
+  // its own, so a seed plays the same runs whatever the folder has to announce.
+  if (manager.PopupOpen()) manager.HidePopup();
   if (current == manager.ScreenOf(UIConst::PANEL_GAME)) {
     OnGame(*static_cast<PanelGame*>(current));
   } else if (current == manager.ScreenOf(UIConst::PANEL_GAMEOVER)) {

@@ -309,6 +309,8 @@ TEST_F(GameInfoControllerTest, EveryOperationWritesThroughAndIsReadBack) {
        &GameInfoController::turnTurntableTimes, 0},
       {"ResetCanTrunTurntableTimes", [](auto& p) { p.ResetCanTrunTurntableTimes(); },
        "CanTrunTurntableTimes", &GameInfoController::canTrunTurntableTimes, 3},
+      {"GrantTurntableSpin", [](auto& p) { p.GrantTurntableSpin(); }, "CanTrunTurntableTimes",
+       &GameInfoController::canTrunTurntableTimes, 3},
   };
   for (const WriteCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -325,6 +327,23 @@ TEST_F(GameInfoControllerTest, EveryOperationWritesThroughAndIsReadBack) {
     const auto reread = Make();
     EXPECT_EQ((*reread).*c.field, c.expected);
   }
+}
+
+TEST_F(GameInfoControllerTest, AClockSetBackDoesNotLengthenTheWaits) {
+  using std::chrono::hours;
+  // Ends are stored to the whole second; the clock stands half a second past one.
+  const TimeSpan belowFull = hours{24} - std::chrono::milliseconds{500};
+  const auto progress = Make();
+  progress->UpdateChestAdTimes();
+  progress->TurnTurntable();
+  EXPECT_EQ(progress->ChestTimeLeft(), belowFull);
+  EXPECT_EQ(progress->TurntableTimeLeft(), belowFull);
+  now -= hours{30};
+  EXPECT_EQ(progress->ChestTimeLeft(), hours{24});
+  EXPECT_EQ(progress->TurntableTimeLeft(), hours{24});
+  now += hours{30 + 20};
+  EXPECT_EQ(progress->ChestTimeLeft(), belowFull - hours{20});
+  EXPECT_EQ(progress->TurntableTimeLeft(), belowFull - hours{20});
 }
 
 TEST_F(GameInfoControllerTest, LocalPlayTimesCountsRunsOfThisSessionOnly) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "ads/ads_manager.h"
 #include "ads/game_ads_config.h"
+#include "ads/remote_param_defaults.h"
 #include "ads/statistics_manager.h"
 #include "platform/services/ad_network.h"
 #include "platform/ui/graphic.h"
@@ -118,7 +120,9 @@ class ScreensRig {
     }
     setup.statistics = &statistics_;
     setup.remoteParam = [this](std::string_view name) {
-      return name == "Resurrection" ? resurrection : 10;
+      if (name == "Resurrection") return resurrection;
+      const auto param = params.find(name);
+      return param != params.end() ? param->second : BuiltInRemoteParam(name);
     };
     screens_ = std::make_unique<GameScreens>(setup);
   }
@@ -191,6 +195,7 @@ class ScreensRig {
 
   ScriptedAds ads;
   int resurrection = 3;
+  std::map<std::string, int, std::less<>> params;  // remote parameters set by the test
   RealAds* realAds() { return realAds_.get(); }
 
  private:

@@ -19,6 +19,7 @@
 #include "run/player_controller.h"
 #include "run/run_host.h"
 #include "run/world.h"
+#include "ui/economy/economy_screens.h"
 #include "ui/item_currency.h"
 #include "ui/screen_point.h"
 #include "ui/sprite_manager.h"
@@ -125,6 +126,7 @@ void PanelGame::Init(ui::UiObject& object) {
   }
   InitTexts();
   InitEvents();
+  if (EconomyScreens* economy = EconomyScreens::Instance()) economy->AttachHome(object);
   if (TopPanelEffect* effects = UIManager::Instance()->mTopPanelEffect()) {
     effects->Prepare(UIConst::EFFECT_TAGSCORE, *bar->object().parent());
     effects->Prepare(UIConst::EFFECT_COMBO, *effects->GetRoot());
@@ -234,6 +236,8 @@ void PanelGame::Show() {
   UpdateBar();
   ApplyTip();
   HidePopupAfter();
+  if (EconomyScreens* economy = EconomyScreens::Instance())
+    economy->HomeShown(!RunStartedInThisWorld());
 }
 
 void PanelGame::Hide() {

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+
+#include "ui/iscreen.h"
+#include "ui/screen_services.h"
+
+namespace marivex {
+
+namespace ui {
+class Button;
+class Text;
+}  // namespace ui
+class EconomyAds;
+
+// The reward chest's button on the home face: while the cycle is open it shows the coins an
+// advertisement pays and how many are left, and a tap plays one; once used up it counts down to
+// the next cycle and a tap opens the chest popup with its shortening advertisement.
+class ItemChest : public IScreen {
+ public:
+  ItemChest(const ScreenServices& services, EconomyAds& ads) : services_(services), ads_(ads) {}
+
+  void Init(ui::UiObject& root) override;
+  void InitValue(const std::any& data) override;
+  void UpdateUI();
+  void OnClick();
+
+  // Advertisements still allowed in this cycle.
+  int32_t Remaining() const;
+
+  ui::Button* btn = nullptr;
+  ui::Text* countdown = nullptr;
+  ui::Text* rewardText = nullptr;
+  ui::Text* countText = nullptr;
+  ui::UiObject* notify = nullptr;
+
+ private:
+  void OnAdFinish();
+  void UpdateCountdown();
+  void UpdateRewardText();
+  void UpdateNotify();
+
+  const ScreenServices& services_;
+  EconomyAds& ads_;
+  int32_t count = 0;         // advertisements per cycle
+  int32_t rewardNumber = 0;  // coins per advertisement
+};
+
+}  // namespace marivex

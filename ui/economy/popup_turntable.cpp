@@ -1,0 +1,76 @@
+#include "ui/economy/popup_turntable.h"
+
+#include <any>
+#include <cmath>
+
+#include "ads/analytics_events.h"
+#include "ads/statistics_manager.h"
+#include "platform/ui/widgets.h"
+#include "progress/game_info_controller.h"
+#include "run/run_host.h"
+#include "ui/economy/economy_const.h"
+#include "ui/economy/popup_turntable_reward.h"
+#include "ui/ui_manager.h"
+#include "ui/ui_utils.h"
+
+namespace marivex {
+
+void PopupTurntable::Init(ui::UiObject& object) {
+  ui::UiObject& content = UIUtils::Object(object, "Content");
+  turntable = &UIUtils::Object(content, "Turntable");
+  clickTip = &UIUtils::Object(content, "ClickTip");
+  btn = &UIUtils::Widget<ui::Button>(content, "Button");
+  panel = &UIUtils::Widget<ui::Button>(object, "Panel");
+  tipHome_ = clickTip->anchoredPosition().x;
+  btn->onClick.Add([this] { Turn(); });
+  panel->onClick.Add([this] {
+    if (isStop_) UIManager::Instance()->HidePopup();
+  });
+}
+
+int PopupTurntable::SectorAt(float rotation) {
+  const float angle = std::fmod(std::fmod(rotation, 360.0f) + 360.0f, 360.0f);
+  return static_cast<int>(std::floor(angle / FanAngle)) % static_cast<int>(FanValues.size());
+}
+
+void PopupTurntable::Turn() {
+  if (!isStop_) return;
+  if (services_.statistics) services_.statistics->OnEvent(analytics::kUseTurntable);
+  mInitSpeed_ =
+      static_cast<float>(std::uniform_int_distribution<int>(kMinSpeed, kMaxSpeed)(random_));
+  isStop_ = false;
+}
+
+void PopupTurntable::Update(float deltaTime) {
+  SwingTip(deltaTime);
+  if (isStop_) return;
+  const float rotation = turntable->rect().rotation - mInitSpeed_ * deltaTime;
+  turntable->SetRotation(std::fmod(rotation + 360.0f, 360.0f));
+  mInitSpeed_ -= mDelta;
+  if (mInitSpeed_ <= 0) {
+    isStop_ = true;
+    Done();
+  }
+}
+
+void PopupTurntable::Done() {
+  const int32_t prize = FanValues[static_cast<size_t>(SectorAt(turntable->rect().rotation))];
+  GameInfoController& progress = services_.host->progress();
+  progress.AddMoney(prize);
+  progress.TurnTurntable();
+  UIManager& manager = *UIManager::Instance();
+  manager.HidePopup();
+  const std::any data = PopupTurntableReward::Data{prize};
+  manager.ShowPopup(EconomyConst::POPUP_TURNTABLEREWARD, &data);
+}
+
+// The hint swings out to the left and back, for ever.
+void PopupTurntable::SwingTip(float deltaTime) {
+  tipTime_ = std::fmod(tipTime_ + deltaTime, 2.0f * kTipSeconds);
+  const float out = tipTime_ < kTipSeconds ? tipTime_ : 2.0f * kTipSeconds - tipTime_;
+  const glm::vec2 position = clickTip->anchoredPosition();
+  clickTip->SetAnchoredPosition(
+      {tipHome_ + (kTipTravel - tipHome_) * out / kTipSeconds, position.y});
+}
+
+}  // namespace marivex

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <random>
+
+#include "ui/iscreen.h"
+#include "ui/screen_services.h"
+
+namespace marivex {
+
+namespace ui {
+class Button;
+}
+
+// The prize wheel: sixteen sectors with their coins. A tap spins it at a random speed that falls
+// by a fixed step every frame of game time; it pays the sector under the pointer when it stops
+// and hands over to the result popup. It cannot be closed while it turns.
+class PopupTurntable : public PopupSpace {
+ public:
+  static constexpr float FanAngle = 22.5f;  // degrees of one sector
+  static constexpr std::array<int32_t, 16> FanValues{50,  100, 150, 50,  200, 150, 50,  100,
+                                                     200, 50,  100, 150, 50,  100, 500, 50};
+  static constexpr float mDelta = 1.5f;         // degrees per second lost per step
+  static constexpr int kMinSpeed = 300;         // degrees per second
+  static constexpr int kMaxSpeed = 499;         // degrees per second
+  static constexpr float kTipTravel = -150.0f;  // units of the pointing hint's swing
+  static constexpr float kTipSeconds = 1.0f;    // one way of the swing
+
+  explicit PopupTurntable(const ScreenServices& services, uint32_t seed = 7)
+      : services_(services), random_(seed) {}
+
+  void Init(ui::UiObject& root) override;
+  void Update(float deltaTime) override;
+
+  // The sector under the pointer for the disc's rotation (degrees counter-clockwise).
+  static int SectorAt(float rotation);
+  void Turn();
+  void Done();
+  bool isStop() const { return isStop_; }
+  float mInitSpeed() const { return mInitSpeed_; }
+
+  ui::Button* btn = nullptr;
+  ui::Button* panel = nullptr;
+  ui::UiObject* turntable = nullptr;
+
+ private:
+  void SwingTip(float deltaTime);
+
+  const ScreenServices& services_;
+  ui::UiObject* clickTip = nullptr;
+  float tipHome_ = 0;
+  float tipTime_ = 0;  // seconds into the swing
+  float mInitSpeed_ = 0;
+  bool isStop_ = true;
+  std::mt19937 random_;
+};
+
+}  // namespace marivex
