@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -32,13 +34,16 @@ class ScreensShots : public testing::Test {
   static void SetUpTestSuite() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     std::string error;
-    window_ =
-        SdlWindow::Open(WindowOptions{"marivex screens", 540, 960, false, false}, error).release();
+    window_ = SdlWindow::Open(WindowOptions{"marivex screens", static_cast<int>(ShotSize().x),
+                                            static_cast<int>(ShotSize().y), false, false},
+                              error)
+                  .release();
     ASSERT_NE(window_, nullptr) << error;
     pass_ = new GlUiPass();
     ASSERT_TRUE(pass_->Init(error)) << error;
     atlas_ = new ui::SpriteAtlas();
-    // The same atlas the screens' UI picks for this window, or the pictures sample wrong places.
+    // The same atlas the rig's UI reads (it starts at its default size of 540 x 960), or the
+    // pictures sample wrong places.
     constexpr float kReferenceWidth = 750.0f;
     const std::string_view stem = ui::SpriteAtlas::FileStemFor(540.0f / kReferenceWidth);
     ASSERT_TRUE(atlas_->Load(testing_screens::AtlasFolder(), true, error, stem)) << error;
@@ -49,6 +54,23 @@ class ScreensShots : public testing::Test {
     delete atlas_;
     delete window_;
     device::Configure({});
+  }
+
+  // The window's size: 540 x 960, or $MARIVEX_SHOTS_SIZE ("1125x2436") for another screen.
+  static glm::vec2 ShotSize() {
+    const char* chosen = std::getenv("MARIVEX_SHOTS_SIZE");
+    int width = 0;
+    int height = 0;
+    if (chosen && std::sscanf(chosen, "%dx%d", &width, &height) == 2 && width > 0 && height > 0)
+      return {static_cast<float>(width), static_cast<float>(height)};
+    return {540.0f, 960.0f};
+  }
+  // "" at the default size, else "_<width>x<height>", so both sizes can sit in one folder.
+  static std::string SizeSuffix() {
+    const glm::vec2 size = ShotSize();
+    if (size == glm::vec2(540.0f, 960.0f)) return "";
+    return "_" + std::to_string(static_cast<int>(size.x)) + "x" +
+           std::to_string(static_cast<int>(size.y));
   }
 
   static std::filesystem::path Folder() {
@@ -69,7 +91,7 @@ class ScreensShots : public testing::Test {
     EXPECT_LE(result.drawCalls, 4) << name;
     const Picture picture = ReadFramebuffer(size.x, size.y);
     std::filesystem::create_directories(Folder());
-    const std::filesystem::path file = Folder() / (name + "_" + language + ".png");
+    const std::filesystem::path file = Folder() / (name + "_" + language + SizeSuffix() + ".png");
     std::string error;
     ASSERT_TRUE(WritePng(file, picture, error)) << error;
     std::cout << "screen picture: " << file.string() << " (" << result.drawCalls
@@ -80,6 +102,8 @@ class ScreensShots : public testing::Test {
   static void PlayFirstRun(ScreensRig& rig, int32_t score, float beforeStart) {
     ASSERT_TRUE(rig.Until([&] { return rig.Current(UIConst::PANEL_GAME); }, 2.0f));
     rig.Seconds(beforeStart);
+    // A best score already stored announces the items it reached; the run starts under it.
+    if (rig.manager().PopupOpen()) rig.manager().HidePopup();
     auto& game = rig.Screen<PanelGame>(UIConst::PANEL_GAME);
     rig.Tap(game.startButton->object());
     rig.world().player().AddScore(score);
@@ -99,7 +123,7 @@ ui::SpriteAtlas* ScreensShots::atlas_ = nullptr;
 TEST_F(ScreensShots, EveryScreenAndState) {
   for (const char* language : {"en", "zh_CN"}) {
     device::Configure(device::DeviceSettings{language, {}});
-    ScreensRig rig(/*tutorialDone=*/false);
+    ScreensRig rig(/*tutorialDone=*/false, testing_screens::ContentUiFolder(), ShotSize());
     rig.Start();
     rig.Frames(1);
     Shot(rig, "loading", language);
@@ -149,7 +173,7 @@ TEST_F(ScreensShots, EveryScreenAndState) {
 TEST_F(ScreensShots, GameOverWithTheReviveRing) {
   for (const char* language : {"en", "zh_CN"}) {
     device::Configure(device::DeviceSettings{language, {}});
-    ScreensRig rig;
+    ScreensRig rig(true, testing_screens::ContentUiFolder(), ShotSize());
     rig.host().progress().bestScore = 420;
     rig.Start();
     PlayFirstRun(rig, 380, 1.0f);
@@ -165,7 +189,7 @@ TEST_F(ScreensShots, GameOverWithTheReviveRing) {
 TEST_F(ScreensShots, AdvertisementCard) {
   for (const char* language : {"en", "zh_CN"}) {
     device::Configure(device::DeviceSettings{language, {}});
-    ScreensRig rig(true, testing_screens::ContentUiFolder(), {540.0f, 960.0f},
+    ScreensRig rig(true, testing_screens::ContentUiFolder(), ShotSize(),
                    AdNetworkSettings{AdNetworkMode::On, 1.0, 1.0f, 5.0f});
     rig.Start();
     PlayFirstRun(rig, 180, 1.5f);
