@@ -15,7 +15,6 @@ constexpr const char* kSchema = R"(
 PRAGMA journal_mode=WAL;
 -- A commit is in the journal before it returns: it survives the process being killed.
 PRAGMA synchronous=NORMAL;
-PRAGMA cache_size=-65536;
 CREATE TABLE IF NOT EXISTS player(
   uid INTEGER PRIMARY KEY AUTOINCREMENT,
   user_id TEXT NOT NULL UNIQUE,
@@ -27,6 +26,13 @@ CREATE TABLE IF NOT EXISTS player(
 CREATE INDEX IF NOT EXISTS player_rank ON player(neg_best, uid) WHERE neg_best IS NOT NULL;
 CREATE TABLE IF NOT EXISTS rank_tree(node INTEGER PRIMARY KEY, n INTEGER NOT NULL);
 )";
+
+// Pages a connection keeps cached. Few on purpose: a commit that splits pages through a
+// temporary page number walks the whole cache when it ends, and a walk of 64 MiB of pages took
+// longer than the rest of the call. The pages a ranking answer reads stay in the kernel's cache.
+constexpr int kCachedPages = 1000;
+// A bulk import touches every page of the tables and commits once, so there a large cache pays.
+constexpr int kImportCacheKiB = 65536;
 
 constexpr const char* kPlayerColumns =
     "uid, user_id, nickname, face, match_value, user_data, -neg_best";
@@ -143,7 +149,7 @@ class SqlitePlayerStore final : public PlayerStore, private RankSource {
 
   bool UploadBest(std::int64_t uid, std::int32_t point) override {
     std::lock_guard lock(mutex_);
-    Transaction transaction(*this);
+    Transaction transaction(*this, *statements_.beginWrite);
     Statement& best = *statements_.bestOf;
     best.Bind(1, uid);
     if (!best.Step()) {
@@ -165,12 +171,18 @@ class SqlitePlayerStore final : public PlayerStore, private RankSource {
 
   RankView Ranking(std::int64_t uid, int topCount, int around) override {
     std::lock_guard lock(mutex_);
-    return AssembleRanking(*this, uid, topCount, around);
+    // One read transaction for the whole answer: the counts and the rows come from one snapshot,
+    // and the journal's index is looked up once instead of once for every statement.
+    Transaction transaction(*this, *statements_.beginRead);
+    RankView view = AssembleRanking(*this, uid, topCount, around);
+    transaction.Commit();
+    return view;
   }
 
   void Import(const std::vector<std::pair<std::string, std::int32_t>>& ranked) override {
     std::lock_guard lock(mutex_);
-    Transaction transaction(*this);
+    ImportCache cache(db_);
+    Transaction transaction(*this, *statements_.beginWrite);
     std::map<std::int64_t, std::int64_t> changes;
     for (const auto& [userId, score] : ranked) {
       statements_.insert->Bind(1, userId).Bind(2, userId.substr(0, 16)).Bind(3, "0").Run();
@@ -190,16 +202,20 @@ class SqlitePlayerStore final : public PlayerStore, private RankSource {
  private:
   struct Statements {
     std::unique_ptr<Statement> byUserId, byUid, insert, update, bestOf, setBest, treeAdd, treeRead,
-        top, above, below, row, begin, commit, rollback;
+        top, above, below, row, beginWrite, beginRead, commit, rollback;
   };
 
   class Transaction {
    public:
-    explicit Transaction(SqlitePlayerStore& store) : store_(store) {
-      store_.statements_.begin->Run();
-    }
+    Transaction(SqlitePlayerStore& store, Statement& begin) : store_(store) { begin.Run(); }
+    // Runs while an exception unwinds, so it must not throw: a failed ROLLBACK (SQLite may have
+    // rolled back already, after an I/O error) leaves nothing this call could mend.
     ~Transaction() {
-      if (!done_) store_.statements_.rollback->Run();
+      if (done_) return;
+      try {
+        store_.statements_.rollback->Run();
+      } catch (const std::exception&) {
+      }
     }
     void Commit() {
       store_.statements_.commit->Run();
@@ -227,6 +243,7 @@ class SqlitePlayerStore final : public PlayerStore, private RankSource {
       sqlite3_close(db);
       throw std::runtime_error("cannot set up " + file.string() + ": " + message);
     }
+    SetCacheSize(db, kCachedPages);
     return db;
   }
 
@@ -258,10 +275,29 @@ class SqlitePlayerStore final : public PlayerStore, private RankSource {
         rows +
         "WHERE neg_best IS NOT NULL AND (neg_best, uid) > (?, ?) ORDER BY neg_best, uid LIMIT ?");
     statements_.row = make(rows + "WHERE uid = ? AND neg_best IS NOT NULL");
-    statements_.begin = make("BEGIN IMMEDIATE");
+    statements_.beginWrite = make("BEGIN IMMEDIATE");
+    statements_.beginRead = make("BEGIN");
     statements_.commit = make("COMMIT");
     statements_.rollback = make("ROLLBACK");
   }
+
+  // A positive size counts pages, a negative one KiB.
+  static void SetCacheSize(sqlite3* db, int size) {
+    const std::string pragma = "PRAGMA cache_size=" + std::to_string(size);
+    sqlite3_exec(db, pragma.c_str(), nullptr, nullptr, nullptr);
+  }
+
+  // The import's large cache, given back however the import ends.
+  class ImportCache {
+   public:
+    explicit ImportCache(sqlite3* db) : db_(db) { SetCacheSize(db_, -kImportCacheKiB); }
+    ~ImportCache() { SetCacheSize(db_, kCachedPages); }
+    ImportCache(const ImportCache&) = delete;
+    ImportCache& operator=(const ImportCache&) = delete;
+
+   private:
+    sqlite3* db_;
+  };
 
   static std::optional<StoredPlayer> ReadPlayer(Statement& statement) {
     std::optional<StoredPlayer> player;

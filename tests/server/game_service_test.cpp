@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -330,6 +332,38 @@ TEST(SqliteStore, KeepsItsJournalBoundedUnderASteadyStreamOfWrites) {
     }
   }
   EXPECT_LT(longest, std::uintmax_t{300} << 20);
+}
+
+// A write that fails for want of room (here a file size limit) reports the failure as an
+// exception and keeps nothing of itself. SQLite has already rolled the transaction back by then,
+// so the store's own ROLLBACK fails too; that second failure must not end the process while the
+// first one unwinds, and the store serves on. This imports into a store whose files may not grow
+// past 64 KiB, then, with room again, imports one player; it exits 0 when the first import
+// failed with an exception and the second one worked.
+[[noreturn]] void ImportWithoutRoom(const std::filesystem::path& folder) {
+  auto store = OpenSqlitePlayerStore(folder);
+  ::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit{};
+  ::getrlimit(RLIMIT_FSIZE, &limit);
+  const rlimit tight{64 << 10, limit.rlim_max};
+  ::setrlimit(RLIMIT_FSIZE, &tight);
+  std::vector<std::pair<std::string, std::int32_t>> players;
+  for (int i = 0; i < 20000; ++i) players.emplace_back("p" + std::to_string(i), i);
+  bool failed = false;
+  try {
+    store->Import(players);
+  } catch (const std::exception&) {
+    failed = true;
+  }
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  store->Import({{"later", 7}});
+  const bool serves = store->FindByUserId("later").has_value() && !store->FindByUserId("p1");
+  std::_Exit(failed && serves ? 0 : 2);
+}
+
+TEST(SqliteStore, AWriteThatFindsNoRoomFailsWithAnExceptionAndTheProcessGoesOn) {
+  test::TempFolder folder{"marivex-full"};
+  EXPECT_EXIT(ImportWithoutRoom(folder.path()), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
