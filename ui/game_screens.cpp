@@ -8,6 +8,8 @@
 #include "ui/ad_card_view.h"
 #include "ui/ads_playback.h"
 #include "ui/economy/economy_screens.h"
+#include "ui/online/net_overlay.h"
+#include "ui/online/register_screens.h"
 #include "ui/screens/panel_game.h"
 #include "ui/screens/panel_game_over.h"
 #include "ui/screens/panel_loading.h"
@@ -61,6 +63,7 @@ GameScreens::GameScreens(const Setup& setup) : setup_(setup), sceneLoader_(*setu
   manager_->Register(UIConst::PANEL_GAMEOVER,
                      [this] { return std::make_unique<PanelGameOver>(services_); });
   economy_ = std::make_unique<EconomyScreens>(*manager_, services_, setup.ui->atlas(), setup.db);
+  RegisterRegistrationPopups(*manager_, services_, setup.ui->fonts());
 }
 
 GameScreens::~GameScreens() {
@@ -92,6 +95,12 @@ bool GameScreens::Start(std::string& error) {
     } else {
       card.SetActive(false);
     }
+    // The service's indicator and toasts stand over everything, the card included.
+    net::ServiceClient& online = *services_.online;
+    loadingView_ =
+        std::make_unique<LoadingIndicatorView>(*manager_, ui.canvas().root(), online.loading());
+    warningView_ = std::make_unique<WarningToastsView>(*manager_, ui.canvas().root(), ui.fonts(),
+                                                       online.warning());
   } catch (const UiBindError& fault) {
     error = fault.what();
     return false;
@@ -103,6 +112,9 @@ bool GameScreens::Start(std::string& error) {
     const float deltaTime = setup_.host->loop().clock().deltaTime;
     manager_->Update(deltaTime);
     if (adCard_) adCard_->Update(deltaTime);
+    const float unscaled = setup_.host->loop().clock().unscaledDeltaTime;
+    loadingView_->Update(unscaled);
+    warningView_->Update(unscaled);
   });
   if (setup_.adsManager) {
     setup_.adsManager->SetEventSystem([this](bool enabled) { manager_->SetEventSystem(enabled); });

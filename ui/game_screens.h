@@ -25,6 +25,8 @@ class AdsManager;
 class AdsManagerPlayback;
 class EconomyScreens;
 class GameAdsConfig;
+class LoadingIndicatorView;
+class WarningToastsView;
 struct GameDB;
 class RunHost;
 class StatisticsManager;
@@ -80,6 +82,9 @@ class GameScreens {
   // The advertisement card over the screens; null without an ad network.
   AdCardView* adCard() const { return adCard_; }
   const ScreenServices& services() const { return services_; }
+  // The service's loading indicator and warning toasts over everything; null before Start.
+  LoadingIndicatorView* loadingView() const { return loadingView_.get(); }
+  WarningToastsView* warningView() const { return warningView_.get(); }
 
  private:
   Setup setup_;
@@ -91,6 +96,8 @@ class GameScreens {
   std::unique_ptr<EconomyScreens> economy_;
   std::unique_ptr<AdsManagerPlayback> adsPlayback_;
   AdCardView* adCard_ = nullptr;
+  std::unique_ptr<LoadingIndicatorView> loadingView_;
+  std::unique_ptr<WarningToastsView> warningView_;
   Event<>::Id inputId_ = 0;
   Event<>::Id updateId_ = 0;
 };
