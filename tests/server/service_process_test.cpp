@@ -2,6 +2,7 @@
 #include <httplib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <barrier>
 #include <filesystem>
 #include <fstream>
@@ -120,6 +121,36 @@ TEST(ServiceProcess, RefusesAKeyFileThatIsNoKey) {
       {"--data", data.path().string(), "--key-file", (data.path() / "bad.key").string()});
   EXPECT_EQ(service.Port(), 0);
   EXPECT_EQ(service.Stop(SIGTERM), 1);
+}
+
+// The length of the leading list is the operator's choice; the rows round the caller stay.
+TEST(ServiceProcess, TopRowsSetsTheLengthOfTheLeadingList) {
+  for (const int rows : {2, 50}) {
+    test::TempFolder data;
+    std::vector<std::string> arguments = {"--data", data.path().string(), "--quiet"};
+    if (rows != 50) arguments.insert(arguments.end(), {"--top-rows", std::to_string(rows)});
+    ServiceProcess service(arguments);
+    ASSERT_GT(service.Port(), 0);
+    net::PlayerInfo last;
+    for (int i = 0; i < 4; ++i) {
+      last = Register(service, "device-" + std::to_string(i));
+      ASSERT_EQ(Post(service, "rank/uploadRank",
+                     Body(net::Req_UploadRank{1, 100 * (i + 1)}, last.uid, *last.secret))
+                    .code,
+                kOk);
+    }
+    const net::Resp ranking =
+        Post(service, "rank/rankList", Body(net::Req_RankList{1}, last.uid, *last.secret));
+    const auto world = JsonParser::ToObject<net::DataRankListWorld>(ranking.DataText());
+    ASSERT_TRUE(world);
+    EXPECT_EQ(world->top.size(), static_cast<std::size_t>(std::min(rows, 4))) << rows;
+    ASSERT_FALSE(world->my.empty());
+    EXPECT_EQ(world->top.front().point, 400);
+  }
+  test::TempFolder data;
+  ServiceProcess refused({"--data", data.path().string(), "--top-rows", "0"});
+  EXPECT_EQ(refused.Port(), 0);
+  EXPECT_NE(refused.Stop(SIGTERM), 0);
 }
 
 // Every acknowledged write is there after the process is killed without warning.
