@@ -1,6 +1,7 @@
 #include "ui/game_screens.h"
 
 #include "ads/game_ads_config.h"
+#include "net/service_client.h"
 #include "platform/ui/ui_system.h"
 #include "progress/str_data.h"
 #include "run/run_host.h"
@@ -43,8 +44,15 @@ GameScreens::GameScreens(const Setup& setup) : setup_(setup), sceneLoader_(*setu
   }
   services_.openUrl = setup.openUrl;
   services_.privacyPolicyUrl = setup.privacyPolicyUrl;
+  services_.online = setup.online;
+  if (!services_.online) {
+    offline_ = std::make_unique<net::ServiceClient>(net::ServiceClient::Setup{
+        setup.host->loop(), setup.host->store(), "", "", {}, [] { return StrData::IsChinese(); }});
+    services_.online = offline_.get();
+  }
 
   manager_ = std::make_unique<UIManager>(setup.ui->canvas(), setup.ui->library());
+  manager_->SetServiceClient(services_.online);
   manager_->Register(UIConst::PANEL_MAIN, [] { return std::make_unique<PanelMain>(); });
   manager_->Register(UIConst::PANEL_LOADING,
                      [this] { return std::make_unique<PanelLoading>(services_); });

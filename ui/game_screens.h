@@ -14,6 +14,9 @@ namespace marivex {
 namespace ui {
 class UiSystem;
 }  // namespace ui
+namespace net {
+class ServiceClient;
+}  // namespace net
 
 class AdCardView;
 class AdNetwork;
@@ -60,6 +63,8 @@ class GameScreens {
     std::function<int(std::string_view)> remoteParam;  // empty: the config's values
     std::function<void(const std::string&)> openUrl;
     std::string privacyPolicyUrl;
+    // The service client; null: one of the screens' own with no service, which sends nothing.
+    net::ServiceClient* online = nullptr;
   };
 
   explicit GameScreens(const Setup& setup);
@@ -80,6 +85,7 @@ class GameScreens {
   Setup setup_;
   ScreenServices services_;
   RunHostSceneLoader sceneLoader_;
+  std::unique_ptr<net::ServiceClient> offline_;  // when the program gave no client
   std::unique_ptr<SpriteManager> sprites_;
   std::unique_ptr<UIManager> manager_;
   std::unique_ptr<EconomyScreens> economy_;
