@@ -8,6 +8,7 @@
 #include "ui/ad_card_view.h"
 #include "ui/ads_playback.h"
 #include "ui/economy/economy_screens.h"
+#include "ui/online/rank_screens.h"
 #include "ui/screens/panel_game.h"
 #include "ui/screens/panel_game_over.h"
 #include "ui/screens/panel_loading.h"
@@ -61,6 +62,7 @@ GameScreens::GameScreens(const Setup& setup) : setup_(setup), sceneLoader_(*setu
   manager_->Register(UIConst::PANEL_GAMEOVER,
                      [this] { return std::make_unique<PanelGameOver>(services_); });
   economy_ = std::make_unique<EconomyScreens>(*manager_, services_, setup.ui->atlas(), setup.db);
+  rank_ = std::make_unique<RankScreens>(*manager_, services_, &setup.ui->fonts());
 }
 
 GameScreens::~GameScreens() {

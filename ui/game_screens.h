@@ -24,6 +24,7 @@ class AdPlayback;
 class AdsManager;
 class AdsManagerPlayback;
 class EconomyScreens;
+class RankScreens;
 class GameAdsConfig;
 struct GameDB;
 class RunHost;
@@ -89,6 +90,7 @@ class GameScreens {
   std::unique_ptr<SpriteManager> sprites_;
   std::unique_ptr<UIManager> manager_;
   std::unique_ptr<EconomyScreens> economy_;
+  std::unique_ptr<RankScreens> rank_;
   std::unique_ptr<AdsManagerPlayback> adsPlayback_;
   AdCardView* adCard_ = nullptr;
   Event<>::Id inputId_ = 0;

@@ -11,6 +11,7 @@
 
 #include "net/envelope.h"
 #include "server/game_service.h"
+#include "support/service_calls.h"
 #include "support/service_process.h"
 #include "support/temp_folder.h"
 #include "support/throwaway_postgres.h"
@@ -21,30 +22,9 @@ namespace {
 using net::JsonParser;
 using test::ServiceProcess;
 
-net::Resp Post(const ServiceProcess& service, const std::string& path, const std::string& body) {
-  httplib::Client client("127.0.0.1", service.Port());
-  const auto result = client.Post(("/" + path).c_str(), body, "application/octet-stream");
-  EXPECT_TRUE(result) << path;
-  if (!result) return net::Resp{-1, std::nullopt, 0, std::nullopt};
-  EXPECT_EQ(result->status, 200) << path;
-  const auto resp = net::Resp::Parse(result->body);
-  EXPECT_TRUE(resp) << result->body;
-  return resp.value_or(net::Resp{-1, std::nullopt, 0, std::nullopt});
-}
-
-template <net::Record T>
-std::string Body(const T& payload, std::int64_t uid = 0, const std::string& secret = "") {
-  net::RequestGameMsg msg(payload, net::EnvelopeVersion(false), uid, 1);
-  msg.Sign(secret);
-  return msg.Text();
-}
-
-net::PlayerInfo Register(const ServiceProcess& service, const std::string& userId) {
-  const net::Resp resp =
-      Post(service, "role/registry", Body(net::Req_RoleRegistry{userId, "Ann", "0"}));
-  EXPECT_EQ(resp.code, kOk);
-  return JsonParser::ToObject<net::PlayerInfo>(resp.DataText()).value_or(net::PlayerInfo{});
-}
+using test::Body;
+using test::Post;
+using test::Register;
 
 TEST(ServiceProcess, RefusesBadBodiesAndKeepsServing) {
   test::TempFolder data;
