@@ -10,6 +10,7 @@
 #include "ui/economy/economy_screens.h"
 #include "ui/online/net_overlay.h"
 #include "ui/online/register_screens.h"
+#include "ui/online/rank_screens.h"
 #include "ui/screens/panel_game.h"
 #include "ui/screens/panel_game_over.h"
 #include "ui/screens/panel_loading.h"
@@ -64,6 +65,7 @@ GameScreens::GameScreens(const Setup& setup) : setup_(setup), sceneLoader_(*setu
                      [this] { return std::make_unique<PanelGameOver>(services_); });
   economy_ = std::make_unique<EconomyScreens>(*manager_, services_, setup.ui->atlas(), setup.db);
   RegisterRegistrationPopups(*manager_, services_, setup.ui->fonts());
+  rank_ = std::make_unique<RankScreens>(*manager_, services_, &setup.ui->fonts());
 }
 
 GameScreens::~GameScreens() {

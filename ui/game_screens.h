@@ -24,6 +24,7 @@ class AdPlayback;
 class AdsManager;
 class AdsManagerPlayback;
 class EconomyScreens;
+class RankScreens;
 class GameAdsConfig;
 class LoadingIndicatorView;
 class WarningToastsView;
@@ -94,6 +95,7 @@ class GameScreens {
   std::unique_ptr<SpriteManager> sprites_;
   std::unique_ptr<UIManager> manager_;
   std::unique_ptr<EconomyScreens> economy_;
+  std::unique_ptr<RankScreens> rank_;
   std::unique_ptr<AdsManagerPlayback> adsPlayback_;
   AdCardView* adCard_ = nullptr;
   std::unique_ptr<LoadingIndicatorView> loadingView_;
