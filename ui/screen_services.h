@@ -6,6 +6,10 @@
 
 namespace marivex {
 
+namespace net {
+class ServiceClient;
+}  // namespace net
+
 class AdPlayback;
 class RunHost;
 class SceneLoader;
@@ -24,6 +28,9 @@ struct ScreenServices {
   // Opens a page in the system browser; empty: nothing opens.
   std::function<void(const std::string& url)> openUrl;
   std::string privacyPolicyUrl;
+  // The game service's client: the transport, the signed-in player and the session. Never null
+  // once the screens are made; with no service set its calls end unsent as unreachable.
+  net::ServiceClient* online = nullptr;
 
   int Param(std::string_view name, int fallback) const {
     return remoteParam ? remoteParam(name) : fallback;
