@@ -94,8 +94,8 @@ GameInfoController::GameInfoController(KeyValueStore& store, const GameDB& db,
       store_(store),
       db_(db),
       loader_(loader),
-      localNow_(localNow ? std::move(localNow) : LocalClock(SystemLocalNow)),
-      remoteParam_(remoteParam ? std::move(remoteParam) : RemoteParam(BuiltInRemoteParam)) {
+      localNow_(localNow ? std::move(localNow) : LocalClock(SystemLocalNow)) {
+  UseRemoteParam(std::move(remoteParam));
   m_instance = this;
   Reset();
   LoadCatalogue();
@@ -120,6 +120,10 @@ void GameInfoController::Reset() {
   reStartTimes = store_.GetInt(kReStartTimes, 0);
   localPlayTimes = 0;
   store_.SetInt(kLocalPlayTimes, localPlayTimes);
+}
+
+void GameInfoController::UseRemoteParam(RemoteParam remoteParam) {
+  remoteParam_ = remoteParam ? std::move(remoteParam) : RemoteParam(BuiltInRemoteParam);
 }
 
 // No flow of the game makes the balance negative; a negative stored one was written by something

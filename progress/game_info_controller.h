@@ -74,6 +74,11 @@ class GameInfoController {
   // Reads every persisted counter again and starts the count of runs of this session at 0.
   void Reset();
 
+  // From now on the waits the store sets itself read their parameters here. The screens hand over
+  // the values they follow, so a served value rules the screens and the store alike. Empty: the
+  // built-in values.
+  void UseRemoteParam(RemoteParam remoteParam);
+
   // --- run hooks
   // Attaches to the ball's events for the rest of its life.
   void EnterGame(const BallEvents& ball);
