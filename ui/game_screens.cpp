@@ -47,6 +47,7 @@ GameScreens::GameScreens(const Setup& setup) : setup_(setup), sceneLoader_(*setu
   setup.host->progress().UseRemoteParam(services_.remoteParam);
   services_.openUrl = setup.openUrl;
   services_.privacyPolicyUrl = setup.privacyPolicyUrl;
+  services_.seed = setup.seed;
 
   manager_ = std::make_unique<UIManager>(setup.ui->canvas(), setup.ui->library());
   manager_->Register(UIConst::PANEL_MAIN, [] { return std::make_unique<PanelMain>(); });
