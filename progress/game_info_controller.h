@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -179,6 +180,8 @@ class GameInfoController {
  private:
   int32_t ReadMoney() const;
   void LoadCatalogue();
+  bool ReadOwnedMark(int32_t id) const;
+  void LogStrayMarks() const;
   const DBShopItems* CurrentItemOrFallback(int32_t storedId, int32_t defaultId,
                                            const std::vector<const DBShopItems*>& group) const;
   void LoadSkinLook();
@@ -199,6 +202,7 @@ class GameInfoController {
   ResourceLoader& loader_;
   LocalClock localNow_;
   RemoteParam remoteParam_;
+  mutable std::set<std::string, std::less<>> damagedDatesLogged_;
 };
 
 }  // namespace marivex
