@@ -107,7 +107,9 @@ int Simulate(const SimOptions& options) {
   marivex::HostServices services = game.Services(audio, /*simulateParticles=*/false);
   services.statistics = &statistics;
   marivex::RunHost host(services);  // nothing is drawn
-  marivex::ScreensSession session(game, host, &statistics, {});
+  marivex::ScreensSession::Options screens;
+  screens.seed = options.seed;
+  marivex::ScreensSession session(game, host, &statistics, screens);
   std::string error;
   if (!session.Start(error)) {
     std::cerr << "marivex-sim: " << error << "\n";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -68,6 +69,7 @@ class GameScreens {
     std::string privacyPolicyUrl;
     // The service client; null: one of the screens' own with no service, which sends nothing.
     net::ServiceClient* online = nullptr;
+    std::uint64_t seed = 1;  // the screens' own draws (the prize wheel's spins)
   };
 
   explicit GameScreens(const Setup& setup);

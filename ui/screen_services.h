@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,8 @@ struct ScreenServices {
   // The game service's client: the transport, the signed-in player and the session. Never null
   // once the screens are made; with no service set its calls end unsent as unreachable.
   net::ServiceClient* online = nullptr;
+  // Seeds the screens' own draws (the prize wheel's spins): a program seeds each launch.
+  std::uint64_t seed = 1;
 
   int Param(std::string_view name, int fallback) const {
     return remoteParam ? remoteParam(name) : fallback;

@@ -99,10 +99,17 @@ class ScreensRig {
     AdsManager manager;
   };
 
+  // The screens with no game service behind them, their own draws seeded by `screensSeed`.
+  ScreensRig(bool tutorialDone, std::filesystem::path uiFolder, glm::vec2 screen,
+             std::optional<AdNetworkSettings> network, std::uint64_t screensSeed)
+      : ScreensRig(tutorialDone, std::move(uiFolder), screen, std::move(network), std::nullopt,
+                   screensSeed) {}
+
   explicit ScreensRig(bool tutorialDone = true, std::filesystem::path uiFolder = ContentUiFolder(),
                       glm::vec2 screen = {540.0f, 960.0f},
                       std::optional<AdNetworkSettings> network = std::nullopt,
-                      std::optional<std::string> serviceUrl = std::nullopt)
+                      std::optional<std::string> serviceUrl = std::nullopt,
+                      std::uint64_t screensSeed = 1)
       : rig_(7, tutorialDone), statistics_("", "test-device") {
     std::string error;
     EXPECT_TRUE(ui_->Init({std::move(uiFolder), AtlasFolder(), false}, error)) << error;
@@ -123,6 +130,7 @@ class ScreensRig {
       setup.ads = &ads;
     }
     setup.statistics = &statistics_;
+    setup.seed = screensSeed;
     setup.remoteParam = [this](std::string_view name) {
       if (name == "Resurrection") return resurrection;
       const auto param = params.find(name);
