@@ -40,10 +40,6 @@ bool TutorialMarks(const Png& shot) {
 bool TutorialPoints(const Png& shot) {
   return shot.Count(190, 250, 350, 285, Gold) > 150 && !LoadingBackdrop(shot);
 }
-// The white score card of the game over.
-bool GameOverCard(const Png& shot) {
-  return shot.Count(80, 150, 460, 480, NearWhite) > 380 * 330 * 6 / 10;
-}
 // The revive button in colour (a life is left) or grey (none is).
 bool ReviveButtonLive(const Png& shot) {
   return shot.Count(150, 540, 430, 600, Navy) > 5000;
