@@ -300,7 +300,8 @@ TEST(Registration, TheIndicatorShowsOnlyAfterItsDelayAndTakesNoTap) {
   EXPECT_FALSE(everShown);
 }
 
-// Toasts fade in, stay and fade out, stack without overlapping, and wrap within 690 units.
+// Toasts fade in, stay and fade out, stack without overlapping (the newest at the bottom), and
+// wrap within 690 units.
 TEST(Registration, ToastsFadeStackAndWrapWithinTheirWidth) {
   ScreensRig rig;
   rig.Start();
@@ -325,24 +326,23 @@ TEST(Registration, ToastsFadeStackAndWrapWithinTheirWidth) {
   const ui::TextLayout& layout = text.LaidOut(rig.ui().fonts());
   EXPECT_GE(layout.lines.size(), 2u);
   EXPECT_TRUE(layout.fits);
-  // The second stands under the first.
+  // The newer stands at the bottom and the older has slid up above it.
+  EXPECT_FLOAT_EQ(view.toasts()[1].y, 0.0f);
+  EXPECT_NEAR(view.toasts()[0].y, second.rect().sizeDelta.y + WarningToastsView::kSpacing, 1.0f);
   const float firstBottom = first.TransformPoint(first.LocalRect().min).y;
   const float secondTop = second.TransformPoint(second.LocalRect().max()).y;
-  EXPECT_LE(secondTop, firstBottom - WarningToastsView::kSpacing + 0.5f);
+  EXPECT_GE(firstBottom, secondTop + WarningToastsView::kSpacing - 1.0f);
 
-  // The first fades out and goes; the second moves up into its place.
+  // The first fades out and goes; the second stays where it is.
   rig.Seconds(WarningToastsView::kLifeSeconds - WarningToastsView::kInSeconds -
               20 * ScreensRig::kFrame - 0.05f);
   ASSERT_EQ(view.toasts().size(), 2u);
   EXPECT_LT(view.toasts()[0].group->alpha, 0.5f);
-  const float under = view.toasts()[1].y;
-  EXPECT_LT(under, -first.rect().sizeDelta.y);
+  EXPECT_GT(view.toasts()[1].group->alpha, 0.9f);
   rig.Seconds(0.1f);
   ASSERT_EQ(view.toasts().size(), 1u);
   EXPECT_EQ(view.toasts()[0].text->text(), fifty);
-  rig.Seconds(0.1f);
-  ASSERT_EQ(view.toasts().size(), 1u);
-  EXPECT_GT(view.toasts()[0].y, 0.2f * under);
+  EXPECT_FLOAT_EQ(view.toasts()[0].y, 0.0f);
   rig.Seconds(WarningToastsView::kLifeSeconds);
   EXPECT_TRUE(view.toasts().empty());
   EXPECT_EQ(view.warning->childCount(), 0u);

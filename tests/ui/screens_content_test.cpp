@@ -179,6 +179,7 @@ std::vector<Sample> Samples() {
       {"Popup_NewRegister/Register/Tip", [] { return Str(STR::NICKNAME_TOO_LONG); }},
       {"Popup_NewRegister/Register/Button_Protocol/Text", [] { return Str(STR::PRTOCOL_TITLE); }},
       {"Popup_NewRegister/Register/Button_Accept/Text", [] { return Str(STR::OK); }},
+      {"Popup_NewRegister/Register/Text_Agreement", [] { return Str(STR::USER_PROTOCOL); }},
       // The widest names the service takes, in both scripts.
       {"Popup_NewRegister/Register/InputField/Text",
        [] { return std::string("WWWWWWWWWWWWWWWW"); }},

@@ -172,7 +172,13 @@ void RegistrationPopup::PlaceAgreementRow() {
 
 void PopupNewRegister::Init(ui::UiObject& object) {
   buttonBack = &UIUtils::Widget<ui::Button>(object, "Button_Back");
+  textAgreement = &UIUtils::Widget<ui::Text>(object, "Register/Text_Agreement");
   RegistrationPopup::Init(object);
+}
+
+void PopupNewRegister::InitStr() {
+  RegistrationPopup::InitStr();
+  textAgreement->SetText(StrData::GetStr(STR::USER_PROTOCOL));
 }
 
 void PopupNewRegister::InitEvents() {

@@ -93,8 +93,10 @@ class PopupNewRegister final : public RegistrationPopup {
   void OnUploadRankSuccess(const std::string& text);
 
   ui::Button* buttonBack = nullptr;
+  ui::Text* textAgreement = nullptr;  // what accepting agrees to
 
  protected:
+  void InitStr() override;
   void InitEvents() override;
   void AfterRegistration() override;
 };
