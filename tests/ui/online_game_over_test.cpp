@@ -134,8 +134,9 @@ TEST(OnlineGameOver, NoRankWithoutAnAnswer) {
   enum class Case { Anonymous, Refused, Unreachable };
   for (const Case which : {Case::Anonymous, Case::Refused, Case::Unreachable}) {
     OnlineService service;
-    if (which == Case::Unreachable) service.Stop();
-    const auto owned = testing_screens::StartedOn(service);
+    const testing_screens::UnreachableAddress nowhere;
+    const auto owned = which == Case::Unreachable ? testing_screens::StartedOn(nowhere)
+                                                  : testing_screens::StartedOn(service);
     ScreensRig& rig = *owned;
     ASSERT_TRUE(UntilAnswered(
         rig, [&] { return rig.online().messager().InFlight() == 0; }, 20));
