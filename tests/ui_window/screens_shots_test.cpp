@@ -8,6 +8,7 @@
 #include <iostream>
 #include <string>
 
+#include "../ui/online_rig.h"
 #include "../ui/screens_rig.h"
 #include "net/service_client.h"
 #include "platform/device/device.h"
@@ -23,7 +24,9 @@
 #include "run/obstacle_controller.h"
 #include "run/world.h"
 #include "ui/online/online_const.h"
+#include "ui/online/panel_rank.h"
 #include "ui/online/popup_register.h"
+#include "ui/online/rank_screens.h"
 #include "ui/online/rank_texts.h"
 #include "ui/online/register_screens.h"
 #include "ui/screens/panel_game.h"
@@ -262,6 +265,43 @@ TEST_F(ScreensShots, Registration) {
     rig.manager().ShowPopup(OnlineConst::POPUP_REGISTER);
     rig.Seconds(0.8f);
     Shot(rig, "register_variant", language);
+  }
+}
+
+// The world ranking with the player's rows below the top list, and game over with the rank
+// the run won, against a real service.
+TEST_F(ScreensShots, RankingAndGameOverRank) {
+  for (const char* language : {"en", "zh_CN"}) {
+    device::Configure(device::DeviceSettings{language, {}});
+    testing_screens::OnlineService service({"--top-rows", "6"});
+    const char* names[] = {"Ada", "Bo", "Cyrille", "Dmitri", "Emma", "Fei", "Gus", "Hana", "Ivo"};
+    for (int i = 0; i < 9; ++i) {
+      test::RankedPlayer(service.process(), names[i], names[i],
+                         2400 - 200 * i - (i == 2 ? 200 : 0));
+    }
+    const auto owned = testing_screens::StartedOn(service, ShotSize());
+    ScreensRig& rig = *owned;
+    testing_screens::SignIn(rig, service, language[0] == 'z' ? "小明" : "Rollo", 350);
+    ASSERT_TRUE(rig.Until([&] { return rig.Current(UIConst::PANEL_GAME); }, 2.0f));
+    rig.Seconds(1.2f);
+    if (rig.manager().PopupOpen()) rig.manager().HidePopup();
+    Shot(rig, "home_ranking_button", language);
+    rig.manager().ShowPanel(OnlineConst::PANEL_RANK);
+    auto& rank = rig.Screen<PanelRank>(OnlineConst::PANEL_RANK);
+    ui::UiObject& rows =
+        *rig.canvas().root().Find("Panel_Rank/Panel_Center/ScrollRect/LayoutGroup");
+    ASSERT_TRUE(testing_screens::UntilAnswered(rig, [&] { return rows.childCount() == 13; }));
+    rig.Frames(3);
+    Shot(rig, "ranking", language);
+    rank.OnGetWorldRankListFail("");
+    Shot(rig, "ranking_failed", language);
+    rig.Tap(rank.backButton->object());
+    PlayFirstRun(rig, 1800, 0.5f);
+    rig.world().player().Dead(rig.world().player().curSeriesNum);
+    ASSERT_TRUE(testing_screens::UntilAnswered(
+        rig, [&] { return RankScreens::Instance()->rankInfo().rankInfo->activeSelf(); }));
+    rig.Seconds(1.0f);
+    Shot(rig, "gameover_rank", language);
   }
 }
 
