@@ -18,10 +18,10 @@
 #include "platform/storage/key_value_store.h"
 #include "run/player_controller.h"
 #include "run/world.h"
-#include "support/local_http_server.h"
 #include "support/service_calls.h"
 #include "support/service_process.h"
 #include "support/temp_folder.h"
+#include "ui/online_rig.h"
 #include "ui/ui_const.h"
 #include "ui/ui_manager.h"
 
@@ -150,8 +150,8 @@ Played PlayFourMinutes(const std::string& serviceUrl) {
 
 TEST(OnlineSession, WithTheServiceUnreachableTheGamePlaysAsWithNone) {
   const Played offline = PlayFourMinutes("");
-  const std::string closed = "http://127.0.0.1:" + std::to_string(test::ClosedLoopbackPort());
-  const Played unreachable = PlayFourMinutes(closed);
+  const testing_screens::UnreachableAddress nobody;
+  const Played unreachable = PlayFourMinutes(nobody.BaseUrl());
   EXPECT_EQ(unreachable, offline);
   EXPECT_GT(offline.worlds, 1);  // a game over and a restart
   EXPECT_GT(offline.coins, 0);

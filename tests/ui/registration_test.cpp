@@ -240,14 +240,13 @@ TEST(Registration, ARefusalShowsTheServicesWordsAndTheNextTryWorks) {
   EXPECT_EQ(toasts.size(), 1u);
 }
 
-// With the service gone the registration goes unanswered: the indicator goes, the toast says the
-// service cannot be reached, and Accept works again (and is sent again).
+// With no service at its address the registration goes unanswered: the indicator goes, the toast
+// says the service cannot be reached, and Accept works again (and is sent again).
 TEST(Registration, AnUnreachableServiceLeavesThePopupReadyForAnotherTry) {
-  OnlineService service;
+  const testing_screens::UnreachableAddress service;
   const auto owned = testing_screens::StartedOn(service);
   ScreensRig& rig = *owned;
   OpenPopup(rig);
-  service.Stop();
   std::vector<net::Warning> toasts;
   rig.online().warning().onWarning.Add([&](const net::Warning& w) { toasts.push_back(w); });
   test::LogCapture log;
