@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "net/client_fixture.h"
 #include "net/net_ui.h"
 #include "online_rig.h"
 #include "platform/ui/controls.h"
@@ -262,6 +263,23 @@ TEST(Registration, AnUnreachableServiceLeavesThePopupReadyForAnotherTry) {
   EXPECT_TRUE(Popup(rig).registering());
   ASSERT_TRUE(UntilAnswered(rig, [&] { return !Popup(rig).registering(); }));
   EXPECT_EQ(CountLines(log, "GetNetGameMsg url : "), 2);
+}
+
+// A success that carries no player is no registration: nothing is uploaded, the player stays
+// anonymous and Accept works again.
+TEST(Registration, ASuccessWithoutAPlayerRegistersNobody) {
+  net::CaptureServer server;  // every call succeeds, with no data
+  ScreensRig rig(true, testing_screens::ContentUiFolder(), {540.0f, 960.0f}, std::nullopt,
+                 server.BaseUrl());
+  rig.Start();
+  OpenPopup(rig);
+  AgreeAndAccept(rig, "Nemo");
+  ASSERT_TRUE(UntilAnswered(rig, [&] { return !Popup(rig).registering(); }));
+  rig.Frames(5);
+  EXPECT_EQ(rig.online().players().SelfInfo().uid, 0);
+  EXPECT_TRUE(rig.manager().PopupOpen());
+  EXPECT_EQ(server.Received(), 2u);
+  EXPECT_EQ(server.paths, (std::vector<std::string>{"/role/findByUserId", "/role/registry"}));
 }
 
 // The spinner waits 0.4 s before it shows and takes no tap; a quick answer never shows it.
