@@ -195,8 +195,8 @@ class WindowLoop {
     Render();
     HandleKeys(events_.keys);
     HandleKeys(bridge_.keys);
-    for (const std::string& text : bridge_.typed)
-      session_.session().ui().canvas().OnTextInput(text);
+    // A script's typing goes the keyboard's way, through the window's event queue.
+    for (const std::string& text : bridge_.typed) PushTextInput(text);
     bridge_.typed.clear();
     for (const std::string& path : bridge_.screenshots) Save(path);
     bridge_.keys.clear();

@@ -134,8 +134,9 @@ TEST(OnlineGameOver, NoRankWithoutAnAnswer) {
   enum class Case { Anonymous, Refused, Unreachable };
   for (const Case which : {Case::Anonymous, Case::Refused, Case::Unreachable}) {
     OnlineService service;
-    if (which == Case::Unreachable) service.Stop();
-    const auto owned = testing_screens::StartedOn(service);
+    const testing_screens::UnreachableAddress nowhere;
+    const auto owned = which == Case::Unreachable ? testing_screens::StartedOn(nowhere)
+                                                  : testing_screens::StartedOn(service);
     ScreensRig& rig = *owned;
     ASSERT_TRUE(UntilAnswered(
         rig, [&] { return rig.online().messager().InFlight() == 0; }, 20));
@@ -263,6 +264,68 @@ TEST(OnlineGameOver, TheEntryAheadHasMorePoints) {
   outcome.beforeRank = 12;
   EXPECT_EQ(outcome.PlacesMoved(), 0);
   EXPECT_FALSE(outcome.Rose() || outcome.Fell());
+}
+
+}  // namespace
+}  // namespace marivex
+
+namespace marivex {
+namespace {
+
+// The lines' rectangle on the canvas, as drawn (after their scale).
+ui::Rect CanvasRect(const ui::UiObject& object) {
+  const ui::Rect local = object.LocalRect();
+  const glm::vec2 low = object.TransformPoint(local.min);
+  const glm::vec2 high = object.TransformPoint(local.max());
+  return {glm::min(low, high), glm::abs(high - low)};
+}
+
+float Bottom(const ui::UiObject& object) {
+  return CanvasRect(object).min.y;
+}
+float Top(const ui::UiObject& object) {
+  return CanvasRect(object).max().y;
+}
+
+// At every screen height the rank lines stand between the bottom of the score card and the top
+// of the revive button, centred across the button, and at full size where the band holds them.
+TEST(OnlineGameOver, TheRankLinesStandInTheBandBetweenCardAndReviveButton) {
+  OnlineService service;
+  test::RankedPlayer(service.process(), "a", "Ada", 900);
+  for (const glm::vec2 screen :
+       {glm::vec2(540, 960), glm::vec2(1080, 1920), glm::vec2(1125, 2436)}) {
+    const auto owned = testing_screens::StartedOn(service, screen);
+    ScreensRig& rig = *owned;
+    testing_screens::SignIn(rig, service, "Me", 100);
+    DieWith(rig, 400);
+    ASSERT_TRUE(UntilAnswered(rig, [&] { return Info().rankInfo->activeSelf(); }));
+    rig.canvas().Layout();
+    const ui::UiObject& card = *rig.canvas().root().Find("Panel_GameOver/Panel_Top/Panel_Score");
+    const ui::UiObject& button = *rig.canvas().root().Find("Panel_GameOver/Button_Ads");
+    const ui::UiObject& lines = *Info().rankInfo;
+    const float band = Bottom(card) - Top(button);
+    if (band <= 0) {
+      // Card and button overlap: nothing is drawn over them.
+      EXPECT_FLOAT_EQ(lines.rect().localScale.y, 0.0f) << screen.x << "x" << screen.y;
+    } else {
+      EXPECT_LE(Top(lines), Bottom(card) + 0.01f) << screen.x << "x" << screen.y;
+      EXPECT_GE(Bottom(lines), Top(button) - 0.01f) << screen.x << "x" << screen.y;
+    }
+    EXPECT_NEAR(CanvasRect(lines).center().x, CanvasRect(button).center().x, 0.5f);
+    const float height = lines.rect().sizeDelta.y;
+    if (band >= height + 2.0f * RankInfoView::kBandMargin) {
+      EXPECT_FLOAT_EQ(lines.rect().localScale.y, 1.0f) << screen.x << "x" << screen.y;
+    }
+    // Moved apart, the two leave room and the lines come back to full size in the middle.
+    ui::UiObject& movable = *rig.canvas().root().Find("Panel_GameOver/Button_Ads");
+    movable.SetAnchoredPosition(movable.anchoredPosition() -
+                                glm::vec2(0.0f, band < 0 ? 400 - band : 400));
+    rig.canvas().Layout();
+    RankScreens::Instance()->rankInfo().PlaceInBand(card, button);
+    rig.canvas().Layout();
+    EXPECT_FLOAT_EQ(lines.rect().localScale.y, 1.0f);
+    EXPECT_NEAR(CanvasRect(lines).center().y, (Bottom(card) + Top(button)) / 2.0f, 0.5f);
+  }
 }
 
 }  // namespace

@@ -217,8 +217,7 @@ TEST(OnlineRank, AnUnreachableServiceIsSaidInWordsAndBackWorks) {
   for (const bool known : {true, false}) {
     for (const char* locale : {"en", "zh_CN"}) {
       device::Configure(device::DeviceSettings{locale, {}});
-      OnlineService service;
-      service.Stop();
+      const testing_screens::UnreachableAddress service;
       const auto owned = testing_screens::StartedOn(service);
       ScreensRig& rig = *owned;
       testing_screens::EnsureRegistrationPopup(rig);

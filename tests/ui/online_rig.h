@@ -2,7 +2,11 @@
 
 // The screens with a real marivex-service on 127.0.0.1 on a free port behind them.
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <functional>
@@ -30,8 +34,6 @@ class OnlineService {
   }
   test::ServiceProcess& process() { return *process_; }
   std::string BaseUrl() const { return process_->BaseUrl(); }
-  // Stops it: later calls to its address find nothing listening.
-  void Stop() { process_->Stop(SIGTERM); }
 
  private:
   test::TempFolder data_{"online-service"};
@@ -39,13 +41,39 @@ class OnlineService {
 };
 
 // The screens started with their client at `service`'s address.
-inline std::unique_ptr<ScreensRig> StartedOn(const OnlineService& service,
-                                             glm::vec2 screen = {540.0f, 960.0f}) {
+template <class Service>
+std::unique_ptr<ScreensRig> StartedOn(const Service& service, glm::vec2 screen = {540.0f, 960.0f}) {
   auto rig = std::make_unique<ScreensRig>(true, ContentUiFolder(), screen, std::nullopt,
                                           service.BaseUrl());
   rig->Start();
   return rig;
 }
+
+// An address on 127.0.0.1 where nothing listens: the port is held by a socket that never
+// listens, so every connection is refused and no other server on the machine can take it.
+class UnreachableAddress {
+ public:
+  UnreachableAddress() {
+    socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+      port_ = ntohs(address.sin_port);
+    }
+    EXPECT_GT(port_, 0);
+  }
+  ~UnreachableAddress() { ::close(socket_); }
+  UnreachableAddress(const UnreachableAddress&) = delete;
+  UnreachableAddress& operator=(const UnreachableAddress&) = delete;
+  std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+ private:
+  int socket_ = -1;
+  int port_ = 0;
+};
 
 // Runs frames until `done`, waiting on the wall clock between them for the service's replies;
 // at most `seconds` of wall time.

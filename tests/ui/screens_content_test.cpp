@@ -174,6 +174,24 @@ std::vector<Sample> Samples() {
        [] { return std::string("世界排行榜世界排行榜世界排行榜世"); }},
       {"Panel_Rank/Panel_Center/Item_Ranking/Info/Text_Score",
        [] { return std::string("9999999"); }},
+      {"Popup_NewRegister/Register/Title", [] { return Str(STR::NICKNAME); }},
+      {"Popup_NewRegister/Register/Tip", [] { return Str(STR::ENTER_YOUR_NAME); }},
+      {"Popup_NewRegister/Register/Tip", [] { return Str(STR::NICKNAME_TOO_LONG); }},
+      {"Popup_NewRegister/Register/Button_Protocol/Text", [] { return Str(STR::PRTOCOL_TITLE); }},
+      {"Popup_NewRegister/Register/Button_Accept/Text", [] { return Str(STR::OK); }},
+      {"Popup_NewRegister/Register/Text_Agreement", [] { return Str(STR::USER_PROTOCOL); }},
+      // The widest names the service takes, in both scripts.
+      {"Popup_NewRegister/Register/InputField/Text",
+       [] { return std::string("WWWWWWWWWWWWWWWW"); }},
+      {"Popup_NewRegister/Register/InputField/Text",
+       [] { return std::string("世界排行榜世界排行榜世界排行榜世"); }},
+      {"Popup_Register/Register/Title", [] { return Str(STR::NICKNAME); }},
+      {"Popup_Register/Register/Tip", [] { return Str(STR::NICKNAME_TOO_LONG); }},
+      {"Popup_Register/Register/Button_Protocol/Text", [] { return Str(STR::PRTOCOL_TITLE); }},
+      {"Popup_Register/Register/Button_Accept/Text", [] { return Str(STR::OK); }},
+      {"Popup_Register/Register/InputField/Text", [] { return std::string("WWWWWWWWWWWWWWWW"); }},
+      {"Popup_Register/Protocol/Scroll View/Viewport/Content/Text",
+       [] { return Str(STR::USER_PROTOCOL); }},
   };
 }
 

@@ -80,7 +80,7 @@ float WarningToastsView::ScaleAt(float age) {
 
 void WarningToastsView::ShowWarning(const net::Warning& shown) {
   ui::UiObject& object = manager_.loadUIInstance(*warning, kToastTemplate);
-  top_ = object.anchoredPosition().y;
+  base_ = object.anchoredPosition().y;
   ui::Text& text = UIUtils::Widget<ui::Text>(object, "text_warning");
   text.SetText(shown.text);
   const float width = std::min(kMaxWidth, shown.backgroundWidth);
@@ -93,22 +93,20 @@ void WarningToastsView::ShowWarning(const net::Warning& shown) {
   toast.object = &object;
   toast.group = object.Get<ui::CanvasGroup>();
   toast.text = &text;
-  for (const Toast& above : toasts_) toast.y -= above.object->rect().sizeDelta.y + kSpacing;
   toasts_.push_back(toast);
   Place(0);
 }
 
-// Each toast slides to its place under the ones before it; a new one starts in its place.
+// The newest toast stands at the base and the older ones slide up above it.
 void WarningToastsView::Place(float seconds) {
   float target = 0;
   const float follow = std::min(1.0f, seconds * kCatchUpPerSecond);
-  for (Toast& toast : toasts_) {
-    toast.y += (target - toast.y) * follow;
-    toast.object->SetAnchoredPosition({toast.object->anchoredPosition().x, top_ + toast.y});
-    const float alpha = AlphaAt(toast.age);
-    if (toast.group) toast.group->alpha = alpha;
-    toast.object->SetLocalScale(glm::vec2(ScaleAt(toast.age)));
-    target -= toast.object->rect().sizeDelta.y + kSpacing;
+  for (auto toast = toasts_.rbegin(); toast != toasts_.rend(); ++toast) {
+    toast->y += (target - toast->y) * follow;
+    toast->object->SetAnchoredPosition({toast->object->anchoredPosition().x, base_ + toast->y});
+    if (toast->group) toast->group->alpha = AlphaAt(toast->age);
+    toast->object->SetLocalScale(glm::vec2(ScaleAt(toast->age)));
+    target += toast->object->rect().sizeDelta.y + kSpacing;
   }
 }
 

@@ -24,8 +24,9 @@ class UiObject;
 
 class UIManager;
 
-// A spinner chip near the top of the screen while a call that asked for the indicator waits.
-// It shows only once the wait has lasted kShowAfterSeconds, so a quick answer never flashes it.
+// A spinner chip near the top of the screen, clear of popups, while a call that asked for the
+// indicator waits. It shows only once the wait has lasted kShowAfterSeconds, so a quick answer
+// never flashes it.
 class LoadingIndicatorView {
  public:
   static constexpr const char* kTemplate = "NetEngine/Obj_Loading";
@@ -56,9 +57,10 @@ class LoadingIndicatorView {
   float waited_ = 0;
 };
 
-// One toast per warning: it fades and grows in, stays, and fades out, then goes. Toasts that
-// are up together stack downwards in the order they came, and close ranks as they go. A toast
-// is as wide as the warning's measure but at most kMaxWidth, its lines wrapped to fit.
+// One toast per warning, near the bottom of the screen: it fades and grows in, stays, and fades
+// out, then goes. Toasts that are up together stack: the newest at the bottom, the older ones
+// sliding up above it. A toast is as wide as the warning's measure but at most kMaxWidth, its
+// lines wrapped to fit.
 class WarningToastsView {
  public:
   static constexpr const char* kRootTemplate = "NetEngine/Obj_Warning";
@@ -78,7 +80,7 @@ class WarningToastsView {
     ui::CanvasGroup* group = nullptr;
     ui::Text* text = nullptr;
     float age = 0;
-    float y = 0;  // its top's height over the stack's top (0 or less)
+    float y = 0;  // its bottom's height over the stack's base
   };
 
   WarningToastsView(UIManager& manager, ui::UiObject& layer, ui::FontLibrary& fonts,
@@ -105,7 +107,7 @@ class WarningToastsView {
   net::WarningManager& warning_;
   Event<const net::Warning&>::Id handler_ = 0;
   std::vector<Toast> toasts_;
-  float top_ = 0;  // the first toast's top, from the template
+  float base_ = 0;  // the newest toast's bottom, from the template
 };
 
 }  // namespace marivex

@@ -38,6 +38,7 @@ void PanelRank::Init(ui::UiObject& object) {
   backButton = &UIUtils::Widget<ui::Button>(top, "Button_Back");
   titleText = &UIUtils::Widget<ui::Text>(top, "Text_Title");
   noDataTipText = &UIUtils::Widget<ui::Text>(center, "Text_NoDataTip");
+  noDataTipBack_ = &UIUtils::Object(center, "Image_NoDataTipBack");
   rankTitleText = &UIUtils::Widget<ui::Text>(center, "Panel_Header/Text_Rank");
   nameTitleText = &UIUtils::Widget<ui::Text>(center, "Panel_Header/Text_Name");
   scoreTitleText = &UIUtils::Widget<ui::Text>(center, "Panel_Header/Text_Score");
@@ -62,7 +63,7 @@ void PanelRank::InitTexts() {
 
 void PanelRank::Show() {
   InitTexts();
-  noDataTipText->object().SetActive(false);
+  HideTip();
   net::ServiceClient& online = *services_.online;
   if (online.players().SelfInfo().uid != 0) {
     GetWorldRankList();
@@ -89,7 +90,7 @@ void PanelRank::QuickLoginFail(const std::string& /*text*/) {
 }
 
 void PanelRank::GetWorldRankList() {
-  noDataTipText->object().SetActive(false);
+  HideTip();
   waiting_ = true;
   services_.online->messager().RankList(
       RANK_POINT_TYPE_0, true, [this](const std::string& text) { OnGetWorldRankListSuccess(text); },
@@ -121,6 +122,12 @@ void PanelRank::OnUnreachable(const std::string& path) {
 void PanelRank::ShowTip(const std::string& text) {
   noDataTipText->SetText(text);
   noDataTipText->object().SetActive(true);
+  noDataTipBack_->SetActive(true);
+}
+
+void PanelRank::HideTip() {
+  noDataTipText->object().SetActive(false);
+  noDataTipBack_->SetActive(false);
 }
 
 int PanelRank::RowCount(const net::DataRankListWorld& list) {

@@ -55,12 +55,15 @@ class PanelRank : public IScreen {
   ui::UiObject* itemTemplate = nullptr;
 
  private:
+  // The tip stands on a dark card over the rows, which may still show.
   void ShowTip(const std::string& text);
+  void HideTip();
   // A call of this screen ended without an answer: say so instead of waiting for ever.
   void OnUnreachable(const std::string& path);
 
   const ScreenServices& services_;
   ui::UiObject* scrollRect_ = nullptr;
+  ui::UiObject* noDataTipBack_ = nullptr;
   bool waiting_ = false;  // a lookup or a ranking request of this screen is out
   Event<const std::string&>::Id unreachableId_ = 0;
 };

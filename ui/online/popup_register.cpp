@@ -16,6 +16,7 @@
 #include "progress/str_data.h"
 #include "run/run_host.h"
 #include "ui/online/online_const.h"
+#include "ui/online/rank_texts.h"
 #include "ui/sprite_manager.h"
 #include "ui/ui_const.h"
 #include "ui/ui_manager.h"
@@ -141,8 +142,12 @@ void RegistrationPopup::Refused(const std::string& desc) {
   services_.online->warning().ShowWarning(net::WarningManager::WARNING_TYPE_0, desc);
 }
 
+// The popup stays for another try; the toast says why nothing came of this one.
 void RegistrationPopup::OnUnreachable(const std::string& path) {
-  if (registering_ && path == pendingPath_) Done();
+  if (!registering_ || path != pendingPath_) return;
+  Done();
+  services_.online->warning().ShowWarning(net::WarningManager::WARNING_TYPE_0,
+                                          RankTexts::ServiceUnreachable());
 }
 
 // The toggle stands just left of the privacy button's label, the two centred as one row: the
@@ -167,7 +172,13 @@ void RegistrationPopup::PlaceAgreementRow() {
 
 void PopupNewRegister::Init(ui::UiObject& object) {
   buttonBack = &UIUtils::Widget<ui::Button>(object, "Button_Back");
+  textAgreement = &UIUtils::Widget<ui::Text>(object, "Register/Text_Agreement");
   RegistrationPopup::Init(object);
+}
+
+void PopupNewRegister::InitStr() {
+  RegistrationPopup::InitStr();
+  textAgreement->SetText(StrData::GetStr(STR::USER_PROTOCOL));
 }
 
 void PopupNewRegister::InitEvents() {

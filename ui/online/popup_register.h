@@ -24,7 +24,8 @@ class Toggle;
 // What both popups share: the "Register" page's widgets, its handlers and the registration.
 // Accept while a registration is on its way does nothing, so a double tap registers once; the
 // flag clears on the answer, on a refusal and when the service cannot be reached, so the player
-// can try again. A refusal shows the service's words in the transport's toast.
+// can try again. A refusal shows the service's words in the transport's toast, an unreachable
+// service the ranking's words for it.
 class RegistrationPopup : public PopupSpace {
  public:
   static constexpr int RANK_POINT_TYPE = 1;
@@ -92,8 +93,10 @@ class PopupNewRegister final : public RegistrationPopup {
   void OnUploadRankSuccess(const std::string& text);
 
   ui::Button* buttonBack = nullptr;
+  ui::Text* textAgreement = nullptr;  // what accepting agrees to
 
  protected:
+  void InitStr() override;
   void InitEvents() override;
   void AfterRegistration() override;
 };
