@@ -27,9 +27,9 @@ namespace {
 constexpr const char* kStart = "270 700";          // the home face's tap area
 constexpr const char* kRankingButton = "56 338";   // the home face's ranking button
 constexpr const char* kRankingBack = "65 72";      // the ranking's back button
-constexpr const char* kNicknameField = "270 398";  // the registration popup's input field
-constexpr const char* kAgreement = "188 530";      // its privacy-policy toggle
-constexpr const char* kAccept = "270 686";         // its OK button
+constexpr const char* kNicknameField = "270 383";  // the registration popup's input field
+constexpr const char* kAgreement = "188 515";      // its privacy-policy toggle
+constexpr const char* kAccept = "270 660";         // its OK button
 constexpr int kSeedOneScore = 3;                   // the points of seed 1's first death
 constexpr int kWreckPictures = 3;  // game over's pictures, 0.25 s apart, that show the wreck
 
@@ -73,9 +73,14 @@ bool AnyRow(const Png& shot) {
   return !RankingBackdrop(shot.At(40, kFirstRowTop + 30));
 }
 
-// The screen's words in the middle of the empty list.
-bool TipInTheMiddle(const Png& shot) {
-  return !AnyRow(shot) && shot.Count(40, 380, 500, 560, Ink) > 1500;
+// The screen's words on a dark card at the foot of the empty list.
+bool TipCard(const Png& shot) {
+  const auto card = [](const Rgb& c) {
+    return c.r < 70 && c.g < 80 && c.b < 110 && c.b > c.r + 15;
+  };
+  const auto letters = [](const Rgb& c) { return c.r > 230 && c.g > 230 && c.b > 230; };
+  return !AnyRow(shot) && shot.Count(40, 760, 500, 890, card) > 40000 &&
+         shot.Count(40, 760, 500, 890, letters) > 1500;
 }
 
 // The registration popup: its white card over the dimmed screen.
@@ -87,7 +92,7 @@ bool RegistrationPopup(const Png& shot) {
 }
 // The dark letters of a typed nickname at the start of the field (its placeholder is grey).
 int TypedLetters(const Png& shot) {
-  return shot.Count(90, 375, 300, 420, Ink);
+  return shot.Count(90, 365, 300, 405, Ink);
 }
 
 // Game over's "World rank" line, white, in the band between the score card and the revive
@@ -297,7 +302,7 @@ TEST_F(OnlineEndToEnd, WithTheServiceStoppedTheRankingSaysSoAndGameOverShowsNoRa
 
   const Png said = Picture("ranking39");
   EXPECT_TRUE(RankingScreen(said));
-  EXPECT_TRUE(TipInTheMiddle(said)) << "the ranking does not say why it is empty";
+  EXPECT_TRUE(TipCard(said)) << "the ranking does not say why it is empty";
   EXPECT_FALSE(First("ranking", 40, AnyRow)) << "rows from nowhere";
   const std::optional<int> over = First("over", 16, GameOverCard);
   ASSERT_TRUE(over) << "the run never ended";
