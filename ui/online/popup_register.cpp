@@ -11,6 +11,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/text_layout.h"
+#include "platform/ui/tween.h"
 #include "platform/ui/widgets.h"
 #include "progress/game_info_controller.h"
 #include "progress/str_data.h"
@@ -47,6 +48,7 @@ RegistrationPopup::~RegistrationPopup() {
 
 void RegistrationPopup::Init(ui::UiObject& object) {
   registerRoot = &UIUtils::Object(object, "Register");
+  group_ = object.Get<ui::CanvasGroup>();
   textTitle = &UIUtils::Widget<ui::Text>(*registerRoot, "Title");
   toggle = &UIUtils::Widget<ui::Toggle>(*registerRoot, "Toggle");
   inputName = &UIUtils::Widget<ui::InputField>(*registerRoot, "InputField");
@@ -64,6 +66,16 @@ void RegistrationPopup::Init(ui::UiObject& object) {
 
 void RegistrationPopup::Show() {
   InitStr();
+  openAge_ = 0;
+  Update(0);
+}
+
+void RegistrationPopup::Update(float deltaTime) {
+  if (openAge_ >= kOpenSeconds) return;
+  openAge_ = std::min(kOpenSeconds, openAge_ + deltaTime);
+  const float opened = ui::ApplyEase(ui::Ease::OutQuad, openAge_ / kOpenSeconds);
+  registerRoot->SetLocalScale(glm::vec2(kOpenScale + (1.0f - kOpenScale) * opened));
+  if (group_) group_->alpha = opened;
 }
 
 void RegistrationPopup::InitStr() {
@@ -240,6 +252,7 @@ void PopupRegister::InitEvents() {
 }
 
 void PopupRegister::Update(float deltaTime) {
+  RegistrationPopup::Update(deltaTime);
   ring->SetRotation(std::fmod(ring->rect().rotation - kRingDegreesPerSecond * deltaTime, 360.0f));
   const float time = services_.host->loop().clock().time;
   const glm::vec2 at = ball->anchoredPosition();
