@@ -58,6 +58,7 @@ void RegistrationPopup::Init(ui::UiObject& object) {
   buttonProtocol = &UIUtils::Widget<ui::Button>(*registerRoot, "Button_Protocol");
   textTip = &UIUtils::Widget<ui::Text>(*registerRoot, "Tip");
   textProtocolButton = &UIUtils::Widget<ui::Text>(*registerRoot, "Button_Protocol/Text");
+  textAgreement = &UIUtils::Widget<ui::Text>(*registerRoot, "Text_Agreement");
   if (const ui::Sprite* hint = services_.sprites->GetRegister()) imagePlaceholder->SetSprite(hint);
   InitEvents();
   InitStr();
@@ -83,6 +84,7 @@ void RegistrationPopup::InitStr() {
   textButtonAccept->SetText(StrData::GetStr(STR::OK));
   textTip->SetText("");
   textProtocolButton->SetText(StrData::GetStr(STR::PRTOCOL_TITLE));
+  textAgreement->SetText(StrData::GetStr(STR::USER_PROTOCOL));
   PlaceAgreementRow();
 }
 
@@ -184,13 +186,7 @@ void RegistrationPopup::PlaceAgreementRow() {
 
 void PopupNewRegister::Init(ui::UiObject& object) {
   buttonBack = &UIUtils::Widget<ui::Button>(object, "Button_Back");
-  textAgreement = &UIUtils::Widget<ui::Text>(object, "Register/Text_Agreement");
   RegistrationPopup::Init(object);
-}
-
-void PopupNewRegister::InitStr() {
-  RegistrationPopup::InitStr();
-  textAgreement->SetText(StrData::GetStr(STR::USER_PROTOCOL));
 }
 
 void PopupNewRegister::InitEvents() {

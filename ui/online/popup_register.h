@@ -62,6 +62,7 @@ class RegistrationPopup : public PopupSpace {
   ui::Button* buttonProtocol = nullptr;
   ui::Text* textTip = nullptr;  // why Accept was refused; empty otherwise
   ui::Text* textProtocolButton = nullptr;
+  ui::Text* textAgreement = nullptr;  // what accepting agrees to
 
  protected:
   virtual void InitStr();
@@ -99,10 +100,8 @@ class PopupNewRegister final : public RegistrationPopup {
   void OnUploadRankSuccess(const std::string& text);
 
   ui::Button* buttonBack = nullptr;
-  ui::Text* textAgreement = nullptr;  // what accepting agrees to
 
  protected:
-  void InitStr() override;
   void InitEvents() override;
   void AfterRegistration() override;
 };
