@@ -95,6 +95,13 @@ TEST(Registration, AcceptShowsOnlyWhileTheToggleIsOnAndANameIsTyped) {
   const auto owned = testing_screens::StartedOn(service);
   ScreensRig& rig = *owned;
   OpenPopup(rig);
+  // It opens growing and fading in.
+  const ui::CanvasGroup& group = *Popup(rig).GetRoot()->Get<ui::CanvasGroup>();
+  EXPECT_LT(group.alpha, 0.5f);
+  EXPECT_LT(Popup(rig).registerRoot->rect().localScale.x, 0.95f);
+  rig.Seconds(PopupNewRegister::kOpenSeconds);
+  EXPECT_FLOAT_EQ(group.alpha, 1.0f);
+  EXPECT_FLOAT_EQ(Popup(rig).registerRoot->rect().localScale.x, 1.0f);
   EXPECT_FALSE(AcceptShown(rig));
   Type(rig, "Ann");
   EXPECT_FALSE(AcceptShown(rig));  // the toggle is off

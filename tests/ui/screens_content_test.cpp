@@ -189,6 +189,7 @@ std::vector<Sample> Samples() {
       {"Popup_Register/Register/Tip", [] { return Str(STR::NICKNAME_TOO_LONG); }},
       {"Popup_Register/Register/Button_Protocol/Text", [] { return Str(STR::PRTOCOL_TITLE); }},
       {"Popup_Register/Register/Button_Accept/Text", [] { return Str(STR::OK); }},
+      {"Popup_Register/Register/Text_Agreement", [] { return Str(STR::USER_PROTOCOL); }},
       {"Popup_Register/Register/InputField/Text", [] { return std::string("WWWWWWWWWWWWWWWW"); }},
       {"Popup_Register/Protocol/Scroll View/Viewport/Content/Text",
        [] { return Str(STR::USER_PROTOCOL); }},

@@ -231,7 +231,9 @@ TEST_F(ScreensShots, Registration) {
     rig.Seconds(1.2f);
     if (rig.manager().PopupOpen()) rig.manager().HidePopup();
     rig.manager().ShowPopup(OnlineConst::POPUP_NEWREGISTER);
-    rig.Frames(2);
+    rig.Frames(1);
+    Shot(rig, "register_opening", language);
+    rig.Seconds(PopupNewRegister::kOpenSeconds);
     Shot(rig, "register_empty", language);
     auto& popup = rig.Screen<PopupNewRegister>(OnlineConst::POPUP_NEWREGISTER);
     rig.Tap(popup.inputName->object());

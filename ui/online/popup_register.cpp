@@ -11,6 +11,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/text_layout.h"
+#include "platform/ui/tween.h"
 #include "platform/ui/widgets.h"
 #include "progress/game_info_controller.h"
 #include "progress/str_data.h"
@@ -47,6 +48,7 @@ RegistrationPopup::~RegistrationPopup() {
 
 void RegistrationPopup::Init(ui::UiObject& object) {
   registerRoot = &UIUtils::Object(object, "Register");
+  group_ = object.Get<ui::CanvasGroup>();
   textTitle = &UIUtils::Widget<ui::Text>(*registerRoot, "Title");
   toggle = &UIUtils::Widget<ui::Toggle>(*registerRoot, "Toggle");
   inputName = &UIUtils::Widget<ui::InputField>(*registerRoot, "InputField");
@@ -56,6 +58,7 @@ void RegistrationPopup::Init(ui::UiObject& object) {
   buttonProtocol = &UIUtils::Widget<ui::Button>(*registerRoot, "Button_Protocol");
   textTip = &UIUtils::Widget<ui::Text>(*registerRoot, "Tip");
   textProtocolButton = &UIUtils::Widget<ui::Text>(*registerRoot, "Button_Protocol/Text");
+  textAgreement = &UIUtils::Widget<ui::Text>(*registerRoot, "Text_Agreement");
   if (const ui::Sprite* hint = services_.sprites->GetRegister()) imagePlaceholder->SetSprite(hint);
   InitEvents();
   InitStr();
@@ -64,6 +67,16 @@ void RegistrationPopup::Init(ui::UiObject& object) {
 
 void RegistrationPopup::Show() {
   InitStr();
+  openAge_ = 0;
+  Update(0);
+}
+
+void RegistrationPopup::Update(float deltaTime) {
+  if (openAge_ >= kOpenSeconds) return;
+  openAge_ = std::min(kOpenSeconds, openAge_ + deltaTime);
+  const float opened = ui::ApplyEase(ui::Ease::OutQuad, openAge_ / kOpenSeconds);
+  registerRoot->SetLocalScale(glm::vec2(kOpenScale + (1.0f - kOpenScale) * opened));
+  if (group_) group_->alpha = opened;
 }
 
 void RegistrationPopup::InitStr() {
@@ -71,6 +84,7 @@ void RegistrationPopup::InitStr() {
   textButtonAccept->SetText(StrData::GetStr(STR::OK));
   textTip->SetText("");
   textProtocolButton->SetText(StrData::GetStr(STR::PRTOCOL_TITLE));
+  textAgreement->SetText(StrData::GetStr(STR::USER_PROTOCOL));
   PlaceAgreementRow();
 }
 
@@ -172,13 +186,7 @@ void RegistrationPopup::PlaceAgreementRow() {
 
 void PopupNewRegister::Init(ui::UiObject& object) {
   buttonBack = &UIUtils::Widget<ui::Button>(object, "Button_Back");
-  textAgreement = &UIUtils::Widget<ui::Text>(object, "Register/Text_Agreement");
   RegistrationPopup::Init(object);
-}
-
-void PopupNewRegister::InitStr() {
-  RegistrationPopup::InitStr();
-  textAgreement->SetText(StrData::GetStr(STR::USER_PROTOCOL));
 }
 
 void PopupNewRegister::InitEvents() {
@@ -240,6 +248,7 @@ void PopupRegister::InitEvents() {
 }
 
 void PopupRegister::Update(float deltaTime) {
+  RegistrationPopup::Update(deltaTime);
   ring->SetRotation(std::fmod(ring->rect().rotation - kRingDegreesPerSecond * deltaTime, 360.0f));
   const float time = services_.host->loop().clock().time;
   const glm::vec2 at = ball->anchoredPosition();

@@ -14,6 +14,7 @@ namespace marivex {
 
 namespace ui {
 class Button;
+class CanvasGroup;
 class FontLibrary;
 class Image;
 class InputField;
@@ -31,6 +32,9 @@ class RegistrationPopup : public PopupSpace {
   static constexpr int RANK_POINT_TYPE = 1;
   // The longest nickname the service takes, in characters.
   static constexpr int kNicknameMaxCharacters = 16;
+  // The popup opens by growing from kOpenScale and fading in over kOpenSeconds.
+  static constexpr float kOpenSeconds = 0.2f;
+  static constexpr float kOpenScale = 0.9f;
 
   // `fonts` measures the privacy button's label for the agreement row.
   RegistrationPopup(const ScreenServices& services, ui::FontLibrary& fonts)
@@ -38,8 +42,9 @@ class RegistrationPopup : public PopupSpace {
   ~RegistrationPopup() override;
 
   void Init(ui::UiObject& root) override;
-  // The texts again, in the language of now.
+  // The texts again, in the language of now; the popup opens.
   void Show() override;
+  void Update(float deltaTime) override;
 
   // Sends the nickname, unless one is on its way or the name is blank or too long (a tip under
   // the field says which).
@@ -57,6 +62,7 @@ class RegistrationPopup : public PopupSpace {
   ui::Button* buttonProtocol = nullptr;
   ui::Text* textTip = nullptr;  // why Accept was refused; empty otherwise
   ui::Text* textProtocolButton = nullptr;
+  ui::Text* textAgreement = nullptr;  // what accepting agrees to
 
  protected:
   virtual void InitStr();
@@ -79,7 +85,8 @@ class RegistrationPopup : public PopupSpace {
   void PlaceAgreementRow();
 
   ui::FontLibrary& fonts_;
-
+  ui::CanvasGroup* group_ = nullptr;
+  float openAge_ = kOpenSeconds;
   bool registering_ = false;
   std::string pendingPath_;  // the endpoint of the step on its way
   Event<const std::string&>::Id unreachableHandler_ = 0;
@@ -93,10 +100,8 @@ class PopupNewRegister final : public RegistrationPopup {
   void OnUploadRankSuccess(const std::string& text);
 
   ui::Button* buttonBack = nullptr;
-  ui::Text* textAgreement = nullptr;  // what accepting agrees to
 
  protected:
-  void InitStr() override;
   void InitEvents() override;
   void AfterRegistration() override;
 };
