@@ -31,6 +31,10 @@ constexpr const char* kNicknameField = "270 383";  // the registration popup's i
 constexpr const char* kAgreement = "188 515";      // its privacy-policy toggle
 constexpr const char* kAccept = "270 660";         // its OK button
 constexpr int kSeedOneScore = 3;                   // the points of seed 1's first death
+// Pictures 0.25 s apart: of a screen waiting for the service (the frames run faster than the
+// wall clock, so this leaves the reply about a second of wall time), and of game over.
+constexpr int kAnswerPictures = 20;
+constexpr int kOverPictures = 24;
 constexpr int kWreckPictures = 3;  // game over's pictures, 0.25 s apart, that show the wreck
 
 constexpr int kFirstRowTop = 217;
@@ -201,10 +205,12 @@ class OnlineEndToEnd : public ScriptedGame {
     return id;
   }
 
+  static std::string LastOver() { return "over" + std::to_string(kOverPictures - 1); }
+
   Outcome PlayOnline() { return Play("--service-url " + service_->BaseUrl()); }
 
   // A run started from the home face, to the pictures of its game over.
-  ScriptedGame& PlayARun() { return Tap(kStart).Wait(4).Series("over", 16, 0.25f); }
+  ScriptedGame& PlayARun() { return Tap(kStart).Wait(4).Series("over", kOverPictures, 0.25f); }
 
   std::unique_ptr<test::ServiceProcess> service_;
 };
@@ -217,21 +223,21 @@ TEST_F(OnlineEndToEnd, AKnownPlayerSeesTheRankingPlaysAndSeesTheRankTheServiceHo
   const std::string device = "6b0e3c2a-51f4-4d8e-9a27-c1d3e5f70812";
   const net::PlayerInfo ann = test::RankedPlayer(*service_, device, "Ann", 600);
   UseDevice(device);
-  Wait(2).Tap(kRankingButton).Series("ranking", 12, 0.25f).Tap(kRankingBack).Wait(1);
+  Wait(2).Tap(kRankingButton).Series("ranking", kAnswerPictures, 0.25f).Tap(kRankingBack).Wait(1);
   PlayARun();
   const Outcome outcome = PlayOnline();
   ASSERT_EQ(outcome.status, 0) << outcome.err;
 
-  const std::optional<int> ranking = First("ranking", 12, AnyRow);
+  const std::optional<int> ranking = First("ranking", kAnswerPictures, AnyRow);
   ASSERT_TRUE(ranking) << "the ranking never showed its rows";
   const Png list = Picture("ranking" + std::to_string(*ranking));
   EXPECT_TRUE(RankingScreen(list));
   EXPECT_EQ(HighlightedRows(list), std::vector<int>{1}) << "Ann's row is the second";
 
-  const std::optional<int> over = First("over", 16, RankLine);
+  const std::optional<int> over = First("over", kOverPictures, RankLine);
   ASSERT_TRUE(over) << "game over never showed the rank";
-  EXPECT_TRUE(ClimbPill(Picture("over15"))) << "Bertha is ahead";
-  EXPECT_FALSE(PlacesMoved(Picture("over15")));
+  EXPECT_TRUE(ClimbPill(Picture(LastOver()))) << "Bertha is ahead";
+  EXPECT_FALSE(PlacesMoved(Picture(LastOver())));
 
   const std::optional<net::DataRank> held = ServiceRow(*service_, ann);
   ASSERT_TRUE(held);
@@ -248,31 +254,32 @@ TEST_F(OnlineEndToEnd, AKnownPlayerSeesTheRankingPlaysAndSeesTheRankTheServiceHo
 // shows the rank risen past Dora's 2 points, as the service holds it.
 TEST_F(OnlineEndToEnd, ANewPlayerRegistersByTypingANicknameAndSeesItsRankRise) {
   RankOthers();
-  Wait(2).Tap(kRankingButton).Series("offer", 8, 0.25f);
+  Wait(2).Tap(kRankingButton).Series("offer", kAnswerPictures, 0.25f);
   Tap(kNicknameField).Wait(0.3f).Shot("empty").Line("type Rollo").Wait(0.3f).Shot("typed");
-  Tap(kAgreement).Wait(0.3f).Tap(kAccept).Series("registered", 12, 0.25f);
+  Tap(kAgreement).Wait(0.3f).Tap(kAccept).Series("registered", kAnswerPictures, 0.25f);
   Tap(kRankingBack).Wait(1);
   PlayARun();
   const Outcome outcome = PlayOnline();
   ASSERT_EQ(outcome.status, 0) << outcome.err;
 
-  const std::optional<int> offer = First("offer", 8, RegistrationPopup);
+  const std::optional<int> offer = First("offer", kAnswerPictures, RegistrationPopup);
   ASSERT_TRUE(offer) << "no registration was offered";
   EXPECT_LT(TypedLetters(Picture("empty")), 20);
   EXPECT_GT(TypedLetters(Picture("typed")), 300) << "the typed nickname is not in the field";
 
-  const std::optional<int> registered =
-      First("registered", 12, [](const Png& shot) { return !HighlightedRows(shot).empty(); });
+  const std::optional<int> registered = First("registered", kAnswerPictures, [](const Png& shot) {
+    return !HighlightedRows(shot).empty();
+  });
   ASSERT_TRUE(registered) << "the new player's row was never highlighted";
   const Png list = Picture("registered" + std::to_string(*registered));
   EXPECT_TRUE(RankingScreen(list));
   EXPECT_FALSE(RegistrationPopup(list));
   EXPECT_EQ(HighlightedRows(list), std::vector<int>{3}) << "the row after Dora's";
 
-  const std::optional<int> over = First("over", 16, RankLine);
+  const std::optional<int> over = First("over", kOverPictures, RankLine);
   ASSERT_TRUE(over) << "game over never showed the rank";
-  EXPECT_TRUE(ClimbPill(Picture("over15"))) << "Cyril is ahead";
-  EXPECT_TRUE(PlacesMoved(Picture("over15"))) << "the rank rose";
+  EXPECT_TRUE(ClimbPill(Picture(LastOver()))) << "Cyril is ahead";
+  EXPECT_TRUE(PlacesMoved(Picture(LastOver()))) << "the rank rose";
 
   const std::optional<net::PlayerInfo> rollo = FindPlayer(*service_, Device());
   ASSERT_TRUE(rollo) << "the service knows no player for the game's device";
@@ -304,9 +311,9 @@ TEST_F(OnlineEndToEnd, WithTheServiceStoppedTheRankingSaysSoAndGameOverShowsNoRa
   EXPECT_TRUE(RankingScreen(said));
   EXPECT_TRUE(TipCard(said)) << "the ranking does not say why it is empty";
   EXPECT_FALSE(First("ranking", 40, AnyRow)) << "rows from nowhere";
-  const std::optional<int> over = First("over", 16, GameOverCard);
+  const std::optional<int> over = First("over", kOverPictures, GameOverCard);
   ASSERT_TRUE(over) << "the run never ended";
-  for (int i = *over; i < 16; ++i) {
+  for (int i = *over; i < kOverPictures; ++i) {
     const Png shot = Picture("over" + std::to_string(i));
     EXPECT_FALSE(RankLine(shot)) << "a rank in picture " << i;
     // The wreck's blue pieces fly through the pill's place for the first half second.
