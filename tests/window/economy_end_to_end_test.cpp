@@ -247,7 +247,7 @@ TEST_F(EconomyEndToEnd, AnItemPutToUseShowsOnTheNextRunWhereItsKindShows) {
     EXPECT_TRUE(changed.Within(kind.left, kind.top, kind.right, kind.bottom))
         << "changed " << changed.x0 << "," << changed.y0 << " to " << changed.x1 << ","
         << changed.y1;
-    EXPECT_TRUE(Difference(runs[0], runs[1]).Within(0, 230, 540, 960)) << "the HUD changed";
+    EXPECT_GE(changed.y0, 230) << "the HUD changed";
   }
 }
 
