@@ -16,6 +16,13 @@ std::filesystem::path AnalyticsFile(const Settings& settings) {
   return settings.analytics ? StatisticsManager::DefaultFile() : std::filesystem::path();
 }
 
+// The wheel's spins are drawn from the launch's own seed, so sessions of one player differ.
+ScreensSession::Options ScreensOptions(std::uint64_t seed) {
+  ScreensSession::Options options;
+  options.seed = seed;
+  return options;
+}
+
 }  // namespace
 
 std::unique_ptr<SimLaunch> SimLaunch::Start(const Options& options, std::string& error) {
@@ -43,7 +50,7 @@ SimLaunch::SimLaunch(const Options& options, GameContent content)
         if (options_.wallStart) services.localNow = [this] { return wallNow(); };
         return services;
       }()),
-      session_(game_, host_, &statistics_, {}),
+      session_(game_, host_, &statistics_, ScreensOptions(options.seed)),
       autopilot_(host_, options.policy, options.mistakes, options.seed ^ kAutopilotSeedMix) {}
 
 SimLaunch::~SimLaunch() {
