@@ -64,7 +64,10 @@ std::string ItemsPlot(const DaysResult& result) {
   for (const ItemDay& item : result.items) {
     report::DotRow row;
     const char* group = item.group >= 1 && item.group <= 3 ? kGroups[item.group] : "item";
-    row.label = std::string(group) + " " + item.name + " (" + item.how + ")";
+    // Resource names start with their group already ("skin_lava").
+    std::string name = item.name.rfind(group, 0) == 0 ? item.name : group + (" " + item.name);
+    std::replace(name.begin(), name.end(), '_', ' ');
+    row.label = name + " (" + item.how + ")";
     if (item.day > 0) row.x = item.day;
     row.colour = item.price > 0                 ? kBoughtColour
                  : item.how == "from the start" ? kStarterColour
@@ -96,7 +99,9 @@ std::string SurvivalPlot(const DaysSummary& summary) {
     chart.markX = summary.medianRunSeconds;
     chart.markLabel = "half over after " + FormatNumber(summary.medianRunSeconds, 0) + " s";
   }
-  return report::DrawShareSteps(chart);
+  report::PlotFrame frame;
+  frame.right = 40;  // no legend
+  return report::DrawShareSteps(chart, frame);
 }
 
 std::string Percent(std::int64_t part, std::int64_t whole) {
@@ -129,9 +134,12 @@ std::string SourcesTable(const DaysSummary& summary) {
 
 std::string DaysTable(const DaysResult& result) {
   std::string html =
-      "<table><tr><th>day</th><th>runs</th><th>runs</th><th>bonus</th><th>chest</th>"
-      "<th>wheel</th><th>review</th><th>spent</th><th>coins left</th><th>items owned</th>"
-      "<th>won</th><th>bought</th><th>advertisements</th><th>median run, s</th></tr>\n";
+      "<table><tr><th rowspan=\"2\">day</th><th rowspan=\"2\">runs</th>"
+      "<th colspan=\"5\" class=\"group\">coins from</th><th rowspan=\"2\">coins spent</th>"
+      "<th rowspan=\"2\">coins left</th><th rowspan=\"2\">items owned</th>"
+      "<th rowspan=\"2\">items won</th><th rowspan=\"2\">items bought</th>"
+      "<th rowspan=\"2\">advertise&shy;ments</th><th rowspan=\"2\">median run, s</th></tr>\n"
+      "<tr><th>runs</th><th>bonus</th><th>chest</th><th>wheel</th><th>review</th></tr>\n";
   for (const DayFigures& day : result.days) {
     html += "<tr>" + Cell(std::to_string(day.day)) + Cell(std::to_string(day.runs)) +
             Cell(std::to_string(day.coinsRuns)) + Cell(std::to_string(day.coinsBonus)) +
@@ -154,7 +162,7 @@ p.setup{color:#555;margin-top:0}
 .figure b{display:block;font-size:1.5em}
 table{border-collapse:collapse;margin:.8em 0;font-size:.9em}
 th,td{border-bottom:1px solid #e4e4e4;padding:.25em .6em;text-align:right}
-th{background:#f4f4f4}td:first-child,th:first-child{text-align:left}
+th{background:#f4f4f4;vertical-align:bottom}th.group{text-align:center}td:first-child,th:first-child{text-align:left}
 tr.total td{font-weight:bold}table.narrow{min-width:24em}
 .key{display:inline-block;width:.8em;height:.8em;margin-right:.5em;border-radius:2px}
 img{max-width:100%;height:auto;display:block;margin:.5em 0}
@@ -197,8 +205,9 @@ std::string Page(const DaysResult& result, const DaysOptions& options, const Day
   html += "<h2>Run length</h2>\n<img src=\"" + std::string(kSurvivalPlot) +
           "\" alt=\"Share of runs still rolling after a time\">\n";
   html +=
-      "<h2>Day by day</h2>\n<p>Coins by source; <i>won</i> counts the items announced as won by "
-      "achievement, <i>advertisements</i> those of the chest and the wheel.</p>\n" +
+      "<h2>Day by day</h2>\n<p><i>Items won</i> counts the items announced as won by "
+      "achievement, <i>advertisements</i> those watched for the chest and the wheel; coins left "
+      "and items owned are counted at the end of the day.</p>\n" +
       DaysTable(result);
   return html + "</body>\n</html>\n";
 }

@@ -32,12 +32,12 @@ Area PlotArea(const PlotFrame& frame) {
   return {frame.left, frame.top, frame.width - frame.right, frame.height - frame.bottom};
 }
 
-void Title(SvgWriter& svg, const PlotFrame& frame, const std::string& title) {
-  SvgWriter::TextStyle style;
-  style.size = 15;
+constexpr Point kTitleAt{16, 24};
+
+void Title(SvgWriter& svg, const std::string& title) {
+  SvgWriter::TextStyle style = Style(15, SvgWriter::Anchor::Start, kInk);
   style.bold = true;
-  style.anchor = SvgWriter::Anchor::Start;
-  svg.Text({frame.left, 24}, title, style);
+  svg.Text(kTitleAt, title, style);
 }
 
 void AxisLabels(SvgWriter& svg, const PlotFrame& frame, const Area& area, const std::string& x,
@@ -93,7 +93,7 @@ double Top(const std::vector<double>& ticks, double fallback) {
 
 std::string DrawStackedBars(const StackedBars& chart, const PlotFrame& frame) {
   SvgWriter svg(frame.width, frame.height, chart.title);
-  Title(svg, frame, chart.title);
+  Title(svg, chart.title);
   const Area area = PlotArea(frame);
   const size_t count = chart.categories.size();
   double highest = 0;
@@ -147,7 +147,7 @@ std::string DrawStackedBars(const StackedBars& chart, const PlotFrame& frame) {
 
 std::string DrawShareSteps(const ShareSteps& chart, const PlotFrame& frame) {
   SvgWriter svg(frame.width, frame.height, chart.title);
-  Title(svg, frame, chart.title);
+  Title(svg, chart.title);
   const Area area = PlotArea(frame);
   const double last = chart.steps.empty() ? 1.0 : std::max(1.0, chart.steps.back().x);
   const std::vector<double> xTicks = NiceTicks(0, last, kXTicks);
@@ -176,7 +176,7 @@ std::string DrawDotRows(const DotRows& chart, PlotFrame frame) {
   constexpr double kRow = 18;
   frame.height = frame.top + frame.bottom + kRow * static_cast<double>(chart.rows.size());
   SvgWriter svg(frame.width, frame.height, chart.title);
-  Title(svg, frame, chart.title);
+  Title(svg, chart.title);
   const Area area = PlotArea(frame);
   const std::vector<double> ticks = NiceTicks(chart.xFrom, chart.xTo, kXTicks);
   const LinearScale x(chart.xFrom, std::max(chart.xTo, Top(ticks, chart.xTo)), area.left,
