@@ -38,12 +38,14 @@ ScreenPilot::~ScreenPilot() {
   host_.progress().AddMoneyEvent.Remove(coinsId_);
 }
 
-// The bonus coin flies after the run's coin and lands second, so a payment made once the bonus
-// has landed is the bonus.
+// Only the game-over screen pays a run; coins paid on the home face in the middle of a run (the
+// support prompt can open there after a revive) are not the run's. The bonus coin flies after
+// the run's coin and lands second, so a payment made once the bonus has landed is the bonus.
 void ScreenPilot::OnCoinsAdded(int32_t coins) {
   UIManager& manager = screens_.manager();
   IScreen* current = manager.currentScreen();
   if (!inGameOver_ || current != manager.ScreenOf(UIConst::PANEL_GAMEOVER)) return;
+  figures_.coinsPaid += coins;
   if (static_cast<PanelGameOver*>(current)->flow().bonus().arrived) figures_.coinsBonus += coins;
 }
 
@@ -70,7 +72,6 @@ void ScreenPilot::OnWorldLoaded() {
     figures_.livesLeft = dead.life;
     figures_.rows = dead.curSeriesNum;
     figures_.simSeconds = world.controller().time;
-    moneyAtDeath_ = host_.progress().money;
     inGameOver_ = true;
     reviveAsked_ = false;
     reviveRefused_ = false;
@@ -80,9 +81,7 @@ void ScreenPilot::OnWorldLoaded() {
 
 void ScreenPilot::Frame(float seconds) {
   Decide();
-  const int32_t moneyBefore = host_.progress().money;
   host_.Frame(seconds);
-  if (inGameOver_) figures_.coinsPaid += host_.progress().money - moneyBefore;
   const bool showing = ads_ && ads_->IsShowing();
   if (showing && !adWasShowing_) ++adsShown_;
   if (showing && !adWasShowing_ && !reviveAsked_ && inGameOver_) ++figures_.interstitials;

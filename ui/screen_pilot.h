@@ -94,7 +94,6 @@ class ScreenPilot {
   float maxRunSeconds_;
   bool endRequested_ = false;
   Figures figures_;
-  int32_t moneyAtDeath_ = 0;
   bool releaseNext_ = false;
   bool inGameOver_ = false;
   bool reviveAsked_ = false;    // the revive button was tapped for this death
