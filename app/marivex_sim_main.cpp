@@ -180,6 +180,7 @@ void PutEconomy(ordered_json& line, const marivex::DayFigures& figures) {
 ordered_json DayLine(const marivex::DayFigures& day) {
   ordered_json line;
   line["day"] = day.day;
+  line["date"] = marivex::DayDate(day.day);
   line["runs"] = day.runs;
   PutEconomy(line, day);
   ordered_json seconds = ordered_json::array();

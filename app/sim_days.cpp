@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 
 #include "progress/game_db.h"
 #include "progress/game_info_controller.h"
@@ -130,6 +131,16 @@ bool PlaySession(const DaysOptions& options, SimLaunch::Options launchOptions, D
 LocalTime SimulationStart() {
   using namespace std::chrono;
   return LocalTime(local_days(year{2025} / March / 3));
+}
+
+std::string DayDate(int day) {
+  using namespace std::chrono;
+  const year_month_day date(sys_days(floor<days>(SimulationStart()).time_since_epoch()) +
+                            days(day - 1));
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()),
+                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+  return text;
 }
 
 LocalTime SessionStart(int day, int session, int sessionsPerDay) {

@@ -74,6 +74,8 @@ DaysSummary Summarise(const DaysResult& result);
 
 // The first session of day 1 starts at 08:00 of this local date (a Monday).
 LocalTime SimulationStart();
+// The local date of day `day` (from 1), "2025-03-03".
+std::string DayDate(int day);
 // The local start of session `session` (from 0) of day `day` (from 1): from 08:00 over 14 hours.
 LocalTime SessionStart(int day, int session, int sessionsPerDay);
 // Every session's game seed, drawn from the seed the player was given.
