@@ -1,5 +1,6 @@
 #include "ui/economy_pilot.h"
 
+#include "platform/core/log.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/loop_scroll_rect.h"
 #include "platform/ui/ui_canvas.h"
@@ -72,6 +73,14 @@ ItemShopItem* CellOf(const ui::UiObject& rows, int32_t itemId) {
     }
   }
   return nullptr;
+}
+
+// Whether a tap at the middle of `object` reaches it, rather than something over it or nothing,
+// as when a list has scrolled it out of view.
+bool UnderItsMiddle(const ui::UiCanvas& canvas, const ui::UiObject& object) {
+  const ui::UiObject* hit = canvas.Raycast(object.TransformPoint(object.LocalRect().center()));
+  while (hit && hit != &object) hit = hit->parent();
+  return hit != nullptr;
 }
 
 template <class Screen>
@@ -306,6 +315,15 @@ bool EconomyPilot::OnShop(PanelShop& shop) {
   const ui::UiObject* layout = list->Find("LayoutGroup");
   ItemShopItem* cell = layout ? CellOf(*layout, target_->id) : nullptr;
   if (!cell) return true;
+  ui::UiCanvas& canvas = screens_.manager().canvas();
+  canvas.Layout();
+  if (!UnderItsMiddle(canvas, cell->button->object())) {
+    // This player does not scroll the list; every row of the catalogue fits the screen.
+    log::Error("The shop's cell of item " + std::to_string(target_->id) +
+               " is out of view; nothing more is bought");
+    Press(shop.backButton->object(), Errand::Shop);
+    return true;
+  }
   if (Press(cell->button->object(), Errand::Shop)) visit_.buyTapped = false;
   return true;
 }
