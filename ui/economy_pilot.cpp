@@ -30,11 +30,11 @@ namespace marivex {
 
 namespace {
 
-// Game seconds a player takes between two taps, and after an advertisement before the next one:
+// Seconds a player takes between two taps, and after an advertisement before the next one:
 // the next advertisement loads in the meantime.
 constexpr float kTapSeconds = 0.3f;
 constexpr float kAfterAdSeconds = 1.5f;
-// Game seconds after a tap on an advertisement's button within which the advertisement shows, or
+// Seconds after a tap on an advertisement's button within which the advertisement shows, or
 // none was ready.
 constexpr float kAdPatienceSeconds = 1.0f;
 
@@ -125,8 +125,9 @@ const DBShopItems* EconomyPilot::CheapestUnowned(const RunHost& host) {
   return cheapest;
 }
 
+// The player's own time: it runs on whatever the game's time scale is.
 float EconomyPilot::Now() const {
-  return host_.loop().clock().time;
+  return host_.loop().clock().realtimeSinceStartup;
 }
 
 void EconomyPilot::Wait(float seconds) {
@@ -196,8 +197,10 @@ bool EconomyPilot::OnHome() {
   EconomyScreens& economy = *EconomyScreens::Instance();
   if (!visit_.wheelDone) {
     ItemTurntable& wheel = *economy.turntable();
-    // The badge counts the spins the cycle still offers.
-    if (!wheel.notify->activeSelf() || Press(wheel.btn->object(), Errand::Wheel)) {
+    // The badge counts the spins the cycle still offers; a spin already paid for opens the wheel
+    // at once even when the cycle offers no more.
+    const bool offered = wheel.notify->activeSelf() || host_.progress().canTrunTurntableTimes > 0;
+    if (!offered || Press(wheel.btn->object(), Errand::Wheel)) {
       visit_.wheelDone = true;
     }
     return true;
