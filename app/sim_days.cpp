@@ -92,8 +92,10 @@ std::string StuckMessage(SimLaunch& launch) {
 }
 
 // One launch: the session's runs, then the errands of the home face it ends on.
+// `frames` grows by the session's; `wallEnd` becomes the wall time it ended at.
 bool PlaySession(const DaysOptions& options, SimLaunch::Options launchOptions, DayFigures& day,
-                 std::vector<ItemDay>& items, std::int64_t& frames, std::string& error) {
+                 std::vector<ItemDay>& items, std::int64_t& frames, LocalTime& wallEnd,
+                 std::string& error) {
   std::unique_ptr<SimLaunch> launch = SimLaunch::Start(launchOptions, error);
   if (!launch) return false;
   EconomyPilot& economy = *launch->economy();
@@ -123,6 +125,7 @@ bool PlaySession(const DaysOptions& options, SimLaunch::Options launchOptions, D
   AddSession(day, economy.ledger());
   TakeStock(launch->host().progress(), day.day, day, items);
   frames += launch->frames();
+  wallEnd = launch->wallNow();
   return true;
 }
 
@@ -208,14 +211,17 @@ std::optional<DaysResult> PlayDays(const DaysOptions& options, std::string& erro
   DaysResult result;
   const auto wallStart = std::chrono::steady_clock::now();
   int sessionIndex = 0;
+  LocalTime lastEnd = SimulationStart();
   for (int dayNumber = 1; dayNumber <= options.days; ++dayNumber) {
     DayFigures day;
     day.day = dayNumber;
     for (int session = 0; session < options.sessionsPerDay; ++session, ++sessionIndex) {
       SimLaunch::Options launch = options.launch;
       launch.seed = SessionSeed(options.launch.seed, sessionIndex);
-      launch.wallStart = SessionStart(dayNumber, session, options.sessionsPerDay);
-      if (!PlaySession(options, launch, day, result.items, result.frames, error)) {
+      // A session that ran long pushes the next one later: the clock never runs back.
+      launch.wallStart =
+          std::max(SessionStart(dayNumber, session, options.sessionsPerDay), lastEnd);
+      if (!PlaySession(options, launch, day, result.items, result.frames, lastEnd, error)) {
         return std::nullopt;
       }
     }
