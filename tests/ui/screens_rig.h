@@ -141,6 +141,7 @@ class ScreensRig {
 
   RunHost& host() { return rig_.host(); }
   World& world() { return rig_.world(); }
+  const RunTuning& tuning() const { return rig_.tuning(); }
   KeyValueStore& store() { return rig_.store(); }
   UIManager& manager() { return screens_->manager(); }
   GameScreens* screens() { return screens_.get(); }

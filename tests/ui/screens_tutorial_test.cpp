@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "platform/gfx/camera.h"
+#include "platform/gfx/mesh.h"
 #include "platform/storage/key_value_store.h"
 #include "progress/str_data.h"
 #include "run/autopilot.h"
+#include "run/infinite_track.h"
 #include "run/obstacle_controller.h"
 #include "run/world.h"
 #include "screens_rig.h"
@@ -48,6 +51,26 @@ class ScreensTutorial : public testing::Test {
     return count;
   }
   std::string Text(const char* path) { return guideLayer().Find(path)->Get<ui::Text>()->text(); }
+  // At a stop, the row the tutorial points at stands on a drawn section of the road and nearer
+  // than where the road fades into the sky.
+  void ExpectTheNextRowOnTheDrawnRoad() {
+    World& world = rig.world();
+    ObstacleTriple* row = world.obstacles().GetNextObstacleArray(world.player().curSeriesNum);
+    ASSERT_NE(row, nullptr);
+    const glm::vec3 camera = world.camera().node().position();
+    for (int lane = 0; lane < 3; ++lane) {
+      const glm::vec3 obstacle = (*row)[lane]->node().position();
+      EXPECT_LT(glm::distance(camera, obstacle), rig.tuning().renderLook.fogEnd) << "lane " << lane;
+      bool onASection = false;
+      for (const MeshPtr& section : world.track().sectionMeshes()) {
+        const MeshBounds& bounds = section->bounds();
+        onASection = onASection || (section->vertexCount() > 0 && obstacle.x >= bounds.min.x &&
+                                    obstacle.x <= bounds.max.x && obstacle.z >= bounds.min.z &&
+                                    obstacle.z <= bounds.max.z);
+      }
+      EXPECT_TRUE(onASection) << "lane " << lane << " stands beyond the drawn road";
+    }
+  }
 
   ScreensRig rig;
   Autopilot pilot;
@@ -60,6 +83,7 @@ TEST_F(ScreensTutorial, TwoStopsThenTheLastPageFinishTheTutorial) {
 
   ASSERT_TRUE(PlayUntilStop(30.0f));
   EXPECT_TRUE(rig.world().controller().isPause);
+  ExpectTheNextRowOnTheDrawnRoad();
   EXPECT_EQ(Text("Text_Tip"), StrData::GetStr(STR::GUIDETIP1));
   EXPECT_EQ(Active("Image_RightTip") + Active("Image_WrongTip"), 3);
   EXPECT_EQ(rig.world().obstacles().pausePassCPNum, 24);
@@ -72,6 +96,7 @@ TEST_F(ScreensTutorial, TwoStopsThenTheLastPageFinishTheTutorial) {
   EXPECT_FALSE(rig.world().controller().isPause);
 
   ASSERT_TRUE(PlayUntilStop(60.0f));
+  ExpectTheNextRowOnTheDrawnRoad();
   EXPECT_EQ(Text("Text_Tip"), StrData::GetStr(STR::GUIDETIP2));
   EXPECT_EQ(Active("Image_RightTip") + Active("Image_WrongTip"), 0);
   EXPECT_EQ(Text("Panel_MiddleObstacle/Text_Score").rfind('+', 0), 0u);

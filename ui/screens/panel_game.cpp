@@ -50,6 +50,14 @@ void MoveDown(ui::UiObject& object, float units) {
 bool IsTallScreen(const ui::UiCanvas& canvas) {
   return glm::ivec2(canvas.screenSize()) == kTallScreen;
 }
+
+// The middle of an obstacle's top face, in the world.
+glm::vec3 ObstacleTop(const ObstacleScripts& obs) {
+  const Node& root = obs.node();
+  const Node* body = root.Find("Welter");
+  const float halfHeight = body ? body->lossyScale().y * 0.5f : 0.0f;
+  return root.position() + root.up() * halfHeight;
+}
 }  // namespace
 
 PanelGame::~PanelGame() {
@@ -458,7 +466,8 @@ void PanelGame::SetGuideObstacle(GuideObstacle& overlay, const ObstacleScripts& 
                                  int32_t optimumNum) {
   const ui::UiCanvas& canvas = UIManager::Instance()->canvas();
   const glm::vec2 screen = canvas.screenSize();
-  const glm::vec3 point = WorldToScreenPoint(world().camera(), obs.node().position(), screen);
+  // The overlay stands on the obstacle's top, so its marks and labels leave the number seen.
+  const glm::vec3 point = WorldToScreenPoint(world().camera(), ObstacleTop(obs), screen);
   overlay.root->SetLocalPosition(glm::vec2(point.x - screen.x * 0.5f, point.y - screen.y * 0.5f) /
                                  uiScaleFix);
   overlay.rightTip->SetActive(false);
