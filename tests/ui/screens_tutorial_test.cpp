@@ -9,6 +9,7 @@
 #include "run/obstacle_controller.h"
 #include "run/world.h"
 #include "screens_rig.h"
+#include "tutorial_play.h"
 #include "ui/screens/panel_game.h"
 
 namespace marivex {
@@ -23,25 +24,8 @@ class ScreensTutorial : public testing::Test {
 
   PanelGame& game() { return rig.Screen<PanelGame>(UIConst::PANEL_GAME); }
   ui::UiObject& guideLayer() { return *game().panel_Guide; }
-  // Plays with the autopilot until the tutorial layer shows, at most `seconds`.
   bool PlayUntilStop(float seconds) {
-    for (float t = 0; t < seconds; t += ScreensRig::kFrame) {
-      if (guideLayer().activeSelf()) {
-        LiftFinger();
-        return true;
-      }
-      if (!rig.world().controller().isPause) pilot.Steer();
-      rig.host().Frame(ScreensRig::kFrame);
-    }
-    return guideLayer().activeSelf();
-  }
-  // The steering finger leaves the screen, as a player's does before tapping.
-  void LiftFinger() {
-    PointerInput& pointer = rig.host().input();
-    if (!pointer.held) return;
-    pointer.held = false;
-    pointer.released = true;
-    rig.host().Frame(ScreensRig::kFrame);
+    return testing_screens::PlayToTheNextStop(rig, pilot, guideLayer(), seconds);
   }
   int Active(const char* name) {
     int count = 0;
