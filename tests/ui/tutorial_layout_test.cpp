@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "layout_check.h"
 #include "platform/gfx/camera.h"
-#include "platform/ui/text_layout.h"
 #include "run/obstacle.h"
 #include "run/obstacle_controller.h"
 #include "screens_rig.h"
@@ -20,6 +20,9 @@
 namespace marivex {
 namespace {
 
+using testing_screens::BoxAround;
+using testing_screens::InkBox;
+using testing_screens::Overlap;
 using testing_screens::ScreensRig;
 
 // Something drawn, with its box on the canvas. Things of one group may lie over each other (the
@@ -29,22 +32,6 @@ struct Shown {
   std::string group;
   ui::Rect box;
 };
-
-bool Overlap(const ui::Rect& a, const ui::Rect& b) {
-  constexpr float kTouch = 1.0f;  // reference units that count as touching, not overlapping
-  const glm::vec2 low = glm::max(a.min, b.min);
-  const glm::vec2 high = glm::min(a.max(), b.max());
-  return high.x - low.x > kTouch && high.y - low.y > kTouch;
-}
-
-ui::Rect BoxAround(const std::vector<glm::vec2>& points) {
-  glm::vec2 low(1e30f), high(-1e30f);
-  for (const glm::vec2& point : points) {
-    low = glm::min(low, point);
-    high = glm::max(high, point);
-  }
-  return {low, high - low};
-}
 
 class TutorialLayout : public testing::TestWithParam<glm::vec2> {
  protected:
@@ -77,22 +64,6 @@ class TutorialLayout : public testing::TestWithParam<glm::vec2> {
     }
     return BoxAround(corners);
   }
-  // The box the lines of a text are drawn in, not the rectangle they may use.
-  ui::Rect InkBox(const ui::Text& text) {
-    const ui::TextLayout& layout = text.LaidOut(rig.ui().fonts());
-    const ui::Rect& rect = text.object().placedRect();
-    std::vector<glm::vec2> corners;
-    for (const ui::TextLayout::Line& line : layout.lines) {
-      if (line.glyphCount == 0) continue;
-      const glm::vec2 pen = layout.glyphs[line.firstGlyph].pen;
-      const glm::vec2 low = rect.min + pen - glm::vec2(0.0f, 0.25f * layout.fontSize);
-      const glm::vec2 high = rect.min + pen + glm::vec2(line.width, 0.8f * layout.fontSize);
-      corners.push_back(text.object().TransformPoint(low));
-      corners.push_back(text.object().TransformPoint(high));
-    }
-    return BoxAround(corners);
-  }
-
   // Everything the stop shows that a player reads or aims at.
   std::vector<Shown> WhatTheStopShows() {
     rig.canvas().Layout();
@@ -101,7 +72,7 @@ class TutorialLayout : public testing::TestWithParam<glm::vec2> {
       ui::UiObject& object = Object(path);
       const ui::Text& widget = *object.Get<ui::Text>();
       if (object.activeInHierarchy() && !widget.text().empty())
-        shown.push_back({path, group, InkBox(widget)});
+        shown.push_back({path, group, InkBox(widget, rig.ui().fonts())});
     };
     const auto picture = [&](const std::string& path, const std::string& group) {
       ui::UiObject& object = Object(path);
@@ -185,10 +156,7 @@ TEST_P(TutorialLayout, BothStopsShowTheirTextsAndOverlaysApart) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, TutorialLayout,
                          testing::Values(glm::vec2(540.0f, 960.0f), glm::vec2(1125.0f, 2436.0f)),
-                         [](const testing::TestParamInfo<glm::vec2>& size) {
-                           return std::to_string(static_cast<int>(size.param.x)) + "x" +
-                                  std::to_string(static_cast<int>(size.param.y));
-                         });
+                         testing_screens::SizeName);
 
 }  // namespace
 }  // namespace marivex
