@@ -101,7 +101,10 @@ class ScreensRig {
                       std::optional<AdNetworkSettings> network = std::nullopt)
       : rig_(7, tutorialDone), statistics_("", "test-device") {
     std::string error;
-    EXPECT_TRUE(ui_->Init({std::move(uiFolder), AtlasFolder(), false}, error)) << error;
+    // The screen's size picks the atlas, as a program's does.
+    ui::UiSystemOptions options{std::move(uiFolder), AtlasFolder(), false};
+    options.screenSize = screen;
+    EXPECT_TRUE(ui_->Init(options, error)) << error;
     rig_.StartHost();
     canvas().SetScreenSize(screen);
     host().input().screenWidth = screen.x;

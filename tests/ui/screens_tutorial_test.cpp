@@ -10,6 +10,7 @@
 #include "run/world.h"
 #include "screens_rig.h"
 #include "tutorial_play.h"
+#include "ui/screen_point.h"
 #include "ui/screens/panel_game.h"
 
 namespace marivex {
@@ -97,6 +98,36 @@ TEST_F(ScreensTutorial, TwoStopsThenTheLastPageFinishTheTutorial) {
   EXPECT_FALSE(rig.world().controller().isPause);
   EXPECT_EQ(game().guide().guideStatus(), 3);
   EXPECT_EQ(game().guide().pausePassCPNum(), 0);
+}
+
+// A window resized at a stop: each overlay goes to where its obstacle's top now appears.
+TEST_F(ScreensTutorial, TheStopsOverlaysFollowAResizedWindow) {
+  rig.Start();
+  ASSERT_TRUE(rig.Until([&] { return rig.Current(UIConst::PANEL_GAME); }, 2.0f));
+  rig.Tap(game().startButton->object());
+  ASSERT_TRUE(PlayUntilStop(30.0f));
+  PointerInput& pointer = rig.host().input();
+  pointer.screenWidth = 1125.0f;
+  pointer.screenHeight = 2436.0f;
+  rig.Frames(2);
+  rig.canvas().Layout();
+  ASSERT_EQ(rig.canvas().screenSize(), glm::vec2(1125.0f, 2436.0f));
+
+  World& world = rig.world();
+  ObstacleTriple* row = world.obstacles().GetNextObstacleArray(world.player().curSeriesNum);
+  ASSERT_NE(row, nullptr);
+  const char* lanes[] = {"Panel_LeftObstacle", "Panel_MiddleObstacle", "Panel_RightObstacle"};
+  for (int lane = 0; lane < 3; ++lane) {
+    const Node& obstacle = (*row)[lane]->node();
+    const glm::vec3 top =
+        obstacle.position() + obstacle.up() * (obstacle.Find("Welter")->lossyScale().y * 0.5f);
+    const glm::vec2 screen = rig.canvas().screenSize();
+    const glm::vec3 point = WorldToScreenPoint(world.camera(), top, screen);
+    const glm::vec2 expected = rig.canvas().ScreenToCanvas(glm::vec2(point.x, screen.y - point.y));
+    const glm::vec2 placed = guideLayer().Find(lanes[lane])->canvasPosition();
+    EXPECT_NEAR(placed.x, expected.x, 0.5f) << lanes[lane];
+    EXPECT_NEAR(placed.y, expected.y, 0.5f) << lanes[lane];
+  }
 }
 
 }  // namespace

@@ -296,6 +296,11 @@ void PanelGame::DetachBall() {
 }
 
 void PanelGame::Update(float deltaTime) {
+  // The window may have been resized: the tips, the plus-number lines and the tutorial layer
+  // follow its width.
+  const ui::UiCanvas& canvas = UIManager::Instance()->canvas();
+  uiScaleFix = canvas.scaleFactor();
+  if (panel_Guide->activeSelf() && canvas.screenSize() != guideScreen_) PlaceGuideLayer();
   if (panelColor.a > 0.0f) {
     panelColor.a = std::max(0.0f, panelColor.a - deltaTime);
     panel->color = panelColor;
