@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -74,7 +75,9 @@ class ScreensShots : public testing::Test {
 
   static std::filesystem::path Folder() {
     const char* chosen = std::getenv("MARIVEX_SHOTS");
-    return chosen ? std::filesystem::path(chosen) : std::filesystem::path(testing::TempDir());
+    return chosen ? std::filesystem::path(chosen)
+                  : std::filesystem::path(testing::TempDir()) /
+                        ("marivex-shots-" + std::to_string(::getpid()));
   }
 
   // Draws the rig's UI and writes it as <name>_<language>.png.
