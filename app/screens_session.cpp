@@ -79,6 +79,7 @@ bool ScreensSession::Start(std::string& error) {
   setup.config = &config_;
   setup.statistics = statistics_;
   setup.privacyPolicyUrl = game_.settings().privacyPolicyUrl;
+  setup.seed = options_.seed;
   // The platform has no browser launcher yet: the page is named in the log.
   setup.openUrl = [](const std::string& url) { device::OpenURL(url); };
   screens_ = std::make_unique<GameScreens>(setup);
@@ -94,6 +95,11 @@ HostServices WithStatistics(HostServices services, StatisticsManager& statistics
   services.statistics = &statistics;
   return services;
 }
+
+ScreensSession::Options WithSeed(ScreensSession::Options options, std::uint64_t seed) {
+  options.seed = seed;
+  return options;
+}
 }  // namespace
 
 ScreensGame::ScreensGame(MyGame& game, AudioSystem& audio, std::uint64_t seed,
@@ -102,7 +108,7 @@ ScreensGame::ScreensGame(MyGame& game, AudioSystem& audio, std::uint64_t seed,
     : statistics_(game.settings().analytics ? StatisticsManager::DefaultFile() : "",
                   device::UniqueIdentifier()),
       host_(WithStatistics(game.Services(audio, simulateParticles), statistics_)),
-      session_(game, host_, &statistics_, options, std::move(ui)),
+      session_(game, host_, &statistics_, WithSeed(options, seed), std::move(ui)),
       autopilot_(host_, Autopilot::Policy::Best, 0.05f, seed ^ 0x9e3779b97f4a7c15ull) {}
 
 // A finger the pilot held down while steering would otherwise stay down for the next player.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,9 @@ class ScreensSession {
   struct Options {
     bool readAtlasPixels = false;  // a window uploads the atlas; a headless program needs sizes
     glm::vec2 screenPixels{540.0f, 960.0f};
+    // Seeds the screens' own draws (the prize wheel's spins). A program that plays several
+    // launches gives each its own.
+    std::uint64_t seed = 1;
   };
 
   // `ui` may come made, its Init done (for example on another thread while the game loads);

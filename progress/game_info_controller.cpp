@@ -18,6 +18,7 @@ namespace marivex {
 namespace {
 
 constexpr const char* kOwnedText = "True";
+constexpr const char* kNotOwnedText = "False";
 
 // Persisted keys.
 constexpr const char* kBestScore = "BestScore";
@@ -83,6 +84,14 @@ std::string TwoDigits(long long value) {
   return text;
 }
 
+// A stored text for a log line: what is not plain printable ASCII shows as '?', so a damaged key
+// keeps to one line.
+std::string Printable(std::string_view text) {
+  std::string shown;
+  for (const char c : text) shown.push_back(c >= 0x20 && c < 0x7f ? c : '?');
+  return shown;
+}
+
 }  // namespace
 
 GameInfoController* GameInfoController::m_instance = nullptr;
@@ -94,8 +103,8 @@ GameInfoController::GameInfoController(KeyValueStore& store, const GameDB& db,
       store_(store),
       db_(db),
       loader_(loader),
-      localNow_(localNow ? std::move(localNow) : LocalClock(SystemLocalNow)),
-      remoteParam_(remoteParam ? std::move(remoteParam) : RemoteParam(BuiltInRemoteParam)) {
+      localNow_(localNow ? std::move(localNow) : LocalClock(SystemLocalNow)) {
+  UseRemoteParam(std::move(remoteParam));
   m_instance = this;
   Reset();
   LoadCatalogue();
@@ -122,6 +131,10 @@ void GameInfoController::Reset() {
   store_.SetInt(kLocalPlayTimes, localPlayTimes);
 }
 
+void GameInfoController::UseRemoteParam(RemoteParam remoteParam) {
+  remoteParam_ = remoteParam ? std::move(remoteParam) : RemoteParam(BuiltInRemoteParam);
+}
+
 // No flow of the game makes the balance negative; a negative stored one was written by something
 // else, and spending against it could never succeed.
 int32_t GameInfoController::ReadMoney() const {
@@ -140,8 +153,9 @@ void GameInfoController::LoadCatalogue() {
   for (const int32_t id : {kDefaultSkinId, kDefaultTailId, kDefaultRoadId}) {
     store_.SetString(ItemKey(id), kOwnedText);
   }
+  LogStrayMarks();
   for (const DBShopItems& item : db_.DBShopItems) {
-    const bool owned = store_.GetString(ItemKey(item.id), "False") == kOwnedText;
+    const bool owned = ReadOwnedMark(item.id);
     switch (static_cast<ShopItemGroup>(item.pagination)) {
       case ShopItemGroup::SKIN:
         Skin.push_back(&item);
@@ -164,6 +178,35 @@ void GameInfoController::LoadCatalogue() {
   LoadSkinLook();
   LoadTailLook();
   LoadRoadLook();
+}
+
+// The store writes only "True"; "False", what a missing mark reads as, says the same as no mark.
+// Any other text was written by something else: it is logged and left as it stands, and the item
+// counts as not owned, as it would with no mark at all.
+bool GameInfoController::ReadOwnedMark(int32_t id) const {
+  const std::string key = ItemKey(id);
+  if (!store_.HasKey(key)) return false;
+  const std::string mark = store_.GetString(key, "");
+  if (mark == kOwnedText) return true;
+  if (mark != kNotOwnedText) {
+    log::Error("The stored mark of shop item " + std::to_string(id) +
+               " is neither True nor False; the item counts as not owned and the mark is kept");
+  }
+  return false;
+}
+
+// A mark of an item the catalogue no longer lists (taken out by an update) owns nothing; it is
+// kept in case the item comes back.
+void GameInfoController::LogStrayMarks() const {
+  for (const std::string& key : store_.KeysStartingWith(ItemPrefix)) {
+    const bool listed =
+        std::any_of(db_.DBShopItems.begin(), db_.DBShopItems.end(),
+                    [&](const DBShopItems& item) { return ItemKey(item.id) == key; });
+    if (!listed) {
+      log::Error("The stored mark " + Printable(key) +
+                 " names no item of the catalogue; it owns nothing and is kept");
+    }
+  }
 }
 
 // A stored id that names no item of its group would leave the run without a ball or road to
@@ -440,10 +483,13 @@ std::string GameInfoController::GetRemainingTime(TimeSpan timeSpan) {
 }
 
 // The store writes only well-formed dates, but a damaged one must neither stop the game nor keep
-// a cycle shut for ever: it counts as an end that has come (`now`).
+// a cycle shut for ever: it counts as an end that has come (`now`). The countdowns read their end
+// every second, so a damaged one is logged the first time only.
 LocalTime GameInfoController::ParsedOr(std::string_view timestamp, LocalTime now) const {
   if (const std::optional<LocalTime> parsed = ParseLocalDate(timestamp)) return *parsed;
-  log::Error("A stored date is damaged; its cycle counts as ended");
+  if (damagedDatesLogged_.insert(std::string(timestamp)).second) {
+    log::Error("A stored date is damaged; its cycle counts as ended");
+  }
   return now;
 }
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,6 +74,11 @@ class GameInfoController {
 
   // Reads every persisted counter again and starts the count of runs of this session at 0.
   void Reset();
+
+  // From now on the waits the store sets itself read their parameters here. The screens hand over
+  // the values they follow, so a served value rules the screens and the store alike. Empty: the
+  // built-in values.
+  void UseRemoteParam(RemoteParam remoteParam);
 
   // --- run hooks
   // Attaches to the ball's events for the rest of its life.
@@ -174,6 +180,8 @@ class GameInfoController {
  private:
   int32_t ReadMoney() const;
   void LoadCatalogue();
+  bool ReadOwnedMark(int32_t id) const;
+  void LogStrayMarks() const;
   const DBShopItems* CurrentItemOrFallback(int32_t storedId, int32_t defaultId,
                                            const std::vector<const DBShopItems*>& group) const;
   void LoadSkinLook();
@@ -194,6 +202,7 @@ class GameInfoController {
   ResourceLoader& loader_;
   LocalClock localNow_;
   RemoteParam remoteParam_;
+  mutable std::set<std::string, std::less<>> damagedDatesLogged_;
 };
 
 }  // namespace marivex

@@ -2,6 +2,7 @@
 
 #include "ads/game_ads_config.h"
 #include "platform/ui/ui_system.h"
+#include "progress/game_info_controller.h"
 #include "progress/str_data.h"
 #include "run/run_host.h"
 #include "ui/ad_card_view.h"
@@ -41,8 +42,12 @@ GameScreens::GameScreens(const Setup& setup) : setup_(setup), sceneLoader_(*setu
     GameAdsConfig* config = setup.config;
     services_.remoteParam = [config](std::string_view name) { return config->GetInt(name); };
   }
+  // The store sets the chest's and the wheel's waits itself; it must read the values the screens
+  // show.
+  setup.host->progress().UseRemoteParam(services_.remoteParam);
   services_.openUrl = setup.openUrl;
   services_.privacyPolicyUrl = setup.privacyPolicyUrl;
+  services_.seed = setup.seed;
 
   manager_ = std::make_unique<UIManager>(setup.ui->canvas(), setup.ui->library());
   manager_->Register(UIConst::PANEL_MAIN, [] { return std::make_unique<PanelMain>(); });
@@ -56,6 +61,8 @@ GameScreens::GameScreens(const Setup& setup) : setup_(setup), sceneLoader_(*setu
 }
 
 GameScreens::~GameScreens() {
+  // The store outlives the screens and the parameters they read.
+  setup_.host->progress().UseRemoteParam({});
   if (setup_.adsManager) setup_.adsManager->SetEventSystem({});
   FrameLoop& loop = setup_.host->loop();
   loop.onInput.Remove(inputId_);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -60,6 +61,7 @@ class GameScreens {
     std::function<int(std::string_view)> remoteParam;  // empty: the config's values
     std::function<void(const std::string&)> openUrl;
     std::string privacyPolicyUrl;
+    std::uint64_t seed = 1;  // the screens' own draws (the prize wheel's spins)
   };
 
   explicit GameScreens(const Setup& setup);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,8 @@ struct ScreenServices {
   // Opens a page in the system browser; empty: nothing opens.
   std::function<void(const std::string& url)> openUrl;
   std::string privacyPolicyUrl;
+  // Seeds the screens' own draws (the prize wheel's spins): a program seeds each launch.
+  std::uint64_t seed = 1;
 
   int Param(std::string_view name, int fallback) const {
     return remoteParam ? remoteParam(name) : fallback;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace marivex {
 
@@ -21,6 +22,8 @@ class KeyValueStore {
   virtual void SetString(std::string_view key, std::string_view value) = 0;
   virtual bool HasKey(std::string_view key) const = 0;
   virtual void DeleteKey(std::string_view key) = 0;
+  // Every key that begins with `prefix`, in byte order.
+  virtual std::vector<std::string> KeysStartingWith(std::string_view prefix) const = 0;
 };
 
 struct SqliteStoreOptions {

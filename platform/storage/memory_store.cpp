@@ -2,6 +2,7 @@
 #include <map>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "platform/storage/key_value_store.h"
 
@@ -38,6 +39,15 @@ class MemoryStore final : public KeyValueStore {
   void DeleteKey(std::string_view key) override {
     auto found = values_.find(key);
     if (found != values_.end()) values_.erase(found);
+  }
+
+  std::vector<std::string> KeysStartingWith(std::string_view prefix) const override {
+    std::vector<std::string> keys;
+    for (auto it = values_.lower_bound(prefix);
+         it != values_.end() && std::string_view(it->first).starts_with(prefix); ++it) {
+      keys.push_back(it->first);
+    }
+    return keys;
   }
 
  private:

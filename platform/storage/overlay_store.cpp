@@ -1,5 +1,6 @@
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/storage/key_value_store.h"
 
@@ -38,6 +39,15 @@ class OverlayStore final : public KeyValueStore {
   void DeleteKey(std::string_view key) override {
     changes_->DeleteKey(key);
     deleted_.emplace(key);
+  }
+
+  std::vector<std::string> KeysStartingWith(std::string_view prefix) const override {
+    std::set<std::string> keys;
+    for (std::string& key : below_->KeysStartingWith(prefix)) {
+      if (!IsDeleted(key)) keys.insert(std::move(key));
+    }
+    for (std::string& key : changes_->KeysStartingWith(prefix)) keys.insert(std::move(key));
+    return {keys.begin(), keys.end()};
   }
 
  private:

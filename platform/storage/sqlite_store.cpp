@@ -313,6 +313,23 @@ class SqliteStore final : public KeyValueStore {
     Finish(delete_.get(), BindText(delete_.get(), 1, key), "delete", key);
   }
 
+  // Keys compare byte by byte, so those that begin with the prefix follow it in one stretch.
+  std::vector<std::string> KeysStartingWith(std::string_view prefix) const override {
+    std::vector<std::string> keys;
+    StatementUse use(keysFrom_.get());
+    int code = BindText(keysFrom_.get(), 1, prefix);
+    if (code == SQLITE_OK) code = sqlite3_step(keysFrom_.get());
+    for (; code == SQLITE_ROW; code = sqlite3_step(keysFrom_.get())) {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(keysFrom_.get(), 0));
+      const std::string_view key(
+          text, static_cast<std::size_t>(sqlite3_column_bytes(keysFrom_.get(), 0)));
+      if (!key.starts_with(prefix)) return keys;
+      keys.emplace_back(key);
+    }
+    if (code != SQLITE_DONE) LogFailure("list the keys beginning with", prefix, code);
+    return keys;
+  }
+
  private:
   SqliteStore(Database db, Access access) : db_(std::move(db)), access_(access) {}
 
@@ -323,6 +340,8 @@ class SqliteStore final : public KeyValueStore {
                    "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
                    upsert_, problem) &&
            Prepare(db_.get(), "DELETE FROM kv WHERE key = ?1", delete_, problem) &&
+           Prepare(db_.get(), "SELECT key FROM kv WHERE key >= ?1 ORDER BY key", keysFrom_,
+                   problem) &&
            // Writes only when the copy would change, so reading the same value again neither
            // writes nor logs.
            Prepare(db_.get(),
@@ -383,6 +402,7 @@ class SqliteStore final : public KeyValueStore {
   Statement select_;
   Statement upsert_;
   Statement delete_;
+  Statement keysFrom_;
   Statement copy_;
 };
 

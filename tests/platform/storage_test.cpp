@@ -257,6 +257,34 @@ TEST_P(AnyStoreTest, KeysAreStoredVerbatim) {
   EXPECT_EQ(store_->GetString("after", ""), "still works");
 }
 
+TEST_P(AnyStoreTest, KeysStartingWithAPrefixComeInByteOrder) {
+  for (const char* key : {"Item10", "Ite", "Item", "ItemZ", "item2", "Item1", "Items", "Money"})
+    store_->SetString(key, "True");
+  store_->SetInt("Item7", 1);
+  store_->SetString("%tem", "x");
+  EXPECT_EQ(store_->KeysStartingWith("Item"),
+            (std::vector<std::string>{"Item", "Item1", "Item10", "Item7", "ItemZ", "Items"}));
+  EXPECT_EQ(store_->KeysStartingWith("Item1"), (std::vector<std::string>{"Item1", "Item10"}));
+  EXPECT_TRUE(store_->KeysStartingWith("Nothing").empty());
+  EXPECT_EQ(store_->KeysStartingWith("_").size(), 0u) << "no key matches by pattern";
+  EXPECT_EQ(store_->KeysStartingWith("").size(), 10u);
+  store_->DeleteKey("Item1");
+  EXPECT_EQ(store_->KeysStartingWith("Item1"), (std::vector<std::string>{"Item10"}));
+}
+
+TEST(OverlayStoreTest, KeysStartingWithAPrefixJoinBothLayersLessTheDeleted) {
+  auto below = MakeMemoryStore();
+  for (const char* key : {"Item1", "Item2", "Item3", "Money"}) below->SetString(key, "True");
+  const auto overlay = MakeOverlayStore(std::move(below));
+  overlay->SetString("Item4", "True");
+  overlay->SetString("Item2", "False");
+  overlay->DeleteKey("Item3");
+  EXPECT_EQ(overlay->KeysStartingWith("Item"),
+            (std::vector<std::string>{"Item1", "Item2", "Item4"}));
+  overlay->SetInt("Item3", 1);
+  EXPECT_EQ(overlay->KeysStartingWith("Item3"), (std::vector<std::string>{"Item3"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, AnyStoreTest,
                          ::testing::Values(StoreKind::Memory, StoreKind::Sqlite),
                          [](const ::testing::TestParamInfo<StoreKind>& info) {

@@ -17,6 +17,7 @@
 #include "platform/storage/key_value_store.h"
 #include "run/content_paths.h"
 #include "run/player_controller.h"
+#include "support/log_capture.h"
 
 namespace marivex {
 namespace {
@@ -900,6 +901,121 @@ TEST_F(GameInfoControllerTest, UnknownCurrentItemsFallBackToTheDefaults) {
   EXPECT_EQ(progress->playerMaterial->name(), "Prefabs/Ball/Player/skin_default");
   EXPECT_EQ(progress->roadMaterial->GetTexture("_Texture"),
             loader.LoadTexture("Texture/Road/road_default"));
+}
+
+// --- one damaged value at a time
+
+// A store as a player leaves it after a while of play, every value sound.
+void StoreAWhileOfPlay(KeyValueStore& store) {
+  const std::pair<const char*, int> counters[] = {{"BestScore", 1234},
+                                                  {"BestCombo", 56},
+                                                  {"ChangeTimes", 7},
+                                                  {"ChangeSpeedTimes", 8},
+                                                  {"TriggerRewardTimes", 9},
+                                                  {"ShowChestAdTimes", 5},
+                                                  {"TurnTurntableTimes", 1},
+                                                  {"CanTrunTurntableTimes", 0},
+                                                  {"Money", 777},
+                                                  {"ReStartTimes", 12},
+                                                  {"CurSkin", 11},
+                                                  {"CurTail", 9},
+                                                  {"CurRoad", 10}};
+  for (const auto& [key, value] : counters) store.SetInt(key, value);
+  store.SetString("UpdateChestAdTime", "03/11/2024 09:30:00");
+  store.SetString("UpdateTurntableAdTime", "03/11/2024 08:00:00");
+  for (const char* key : {"Item4", "Item9", "Item10", "Item11"}) store.SetString(key, "True");
+}
+
+// Everything the store makes of what it read, as the screens see it.
+struct ReadState {
+  std::vector<int32_t> counters;
+  int32_t money = 0;
+  Ids current;
+  std::vector<int32_t> owned;
+  TimeSpan chestLeft{};
+  TimeSpan wheelLeft{};
+  bool operator==(const ReadState&) const = default;
+};
+
+ReadState ReadBack(const GameInfoController& progress) {
+  ReadState state;
+  state.counters = {progress.bestScore,          progress.bestCombo,
+                    progress.changeNumTimes,     progress.changeSpeedTimes,
+                    progress.triggerRewardTimes, progress.showChestAdTimes,
+                    progress.turnTurntableTimes, progress.canTrunTurntableTimes,
+                    progress.reStartTimes};
+  state.money = progress.money;
+  state.current = CurrentIds(progress);
+  for (const auto& [id, owned] : progress.ItemsDic)
+    if (owned) state.owned.push_back(id);
+  state.chestLeft = progress.ChestTimeLeft();
+  state.wheelLeft = progress.TurntableTimeLeft();
+  return state;
+}
+
+struct DamageCase {
+  const char* name;
+  const char* key;
+  std::function<void(KeyValueStore&)> damage;
+  const char* logged;                      // a part of the one line logged
+  std::function<void(ReadState&)> effect;  // what the damage changes of the sound read
+};
+
+TEST_F(GameInfoControllerTest, EachDamagedValueIsLoggedOnceAndCostsNothingElse) {
+  const std::vector<DamageCase> cases = {
+      {"an unknown skin in use", "CurSkin", [](auto& s) { s.SetInt("CurSkin", 999); },
+       "No shop item 999", [](ReadState& r) { r.current[0] = 1; }},
+      {"an owned mark neither True nor False", "Item4",
+       [](auto& s) { s.SetString("Item4", "yes"); }, "neither True nor False",
+       [](ReadState& r) { std::erase(r.owned, 4); }},
+      {"an owned mark of the other kind", "Item9", [](auto& s) { s.SetInt("Item9", 1); },
+       "neither True nor False", [](ReadState& r) { std::erase(r.owned, 9); }},
+      {"a mark for an item not in the catalogue", "Item99",
+       [](auto& s) { s.SetString("Item99", "True"); }, "Item99 names no item", [](ReadState&) {}},
+      {"an unparseable chest date", "UpdateChestAdTime",
+       [](auto& s) { s.SetString("UpdateChestAdTime", "03/1l/2024 09:30:00"); }, "damaged",
+       [](ReadState& r) { r.chestLeft = TimeSpan::zero(); }},
+      {"an unparseable wheel date", "UpdateTurntableAdTime",
+       [](auto& s) { s.SetString("UpdateTurntableAdTime", "garbage\nline"); }, "damaged",
+       [](ReadState& r) { r.wheelLeft = TimeSpan::zero(); }},
+      {"a negative coin count", "Money", [](auto& s) { s.SetInt("Money", -5); }, "-5",
+       [](ReadState& r) { r.money = 0; }},
+  };
+  StoreAWhileOfPlay(*store);
+  ReadState sound;
+  {
+    test::LogCapture log;
+    sound = ReadBack(*Make());
+    ASSERT_TRUE(log.errors.empty()) << log.errors.front();
+  }
+  ASSERT_EQ(sound.owned, (std::vector<int32_t>{1, 2, 3, 4, 9, 10, 11}));
+  ASSERT_GT(sound.chestLeft, hours{20});
+  ASSERT_GT(sound.wheelLeft, hours{19});
+
+  for (const DamageCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    store = MakeMemoryStore();
+    StoreAWhileOfPlay(*store);
+    c.damage(*store);
+    const std::string storedText = store->GetString(c.key, "");
+    const int storedInt = store->GetInt(c.key, 0);
+    test::LogCapture log;
+    const auto progress = Make();
+    const ReadState read = ReadBack(*progress);
+    for (int second = 1; second <= 5; ++second) {  // the countdowns read their ends every second
+      now += seconds{1};
+      ReadBack(*progress);
+    }
+    now -= seconds{5};
+    ReadState expected = sound;
+    c.effect(expected);
+    EXPECT_EQ(read, expected);
+    ASSERT_EQ(log.errors.size(), 1u) << (log.errors.empty() ? "" : log.errors[1]);
+    EXPECT_NE(log.errors[0].find(c.logged), std::string::npos) << log.errors[0];
+    EXPECT_EQ(log.errors[0].find('\n'), std::string::npos) << "one line";
+    EXPECT_EQ(store->GetString(c.key, ""), storedText) << "the damaged value is left alone";
+    EXPECT_EQ(store->GetInt(c.key, 0), storedInt);
+  }
 }
 
 TEST_F(GameInfoControllerTest, CatalogueWithoutAGroupLeavesItsItemEmpty) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <any>
+#include <chrono>
 #include <string>
 
 #include "economy_taps.h"
@@ -181,6 +182,41 @@ TEST_F(EconomyHome, AfterTheFreeSpinTheWheelCountsDownAndOffersAdvertisementSpin
   }
   EXPECT_EQ(progress().turnTurntableTimes, 3);
   EXPECT_FALSE(result.againBtn->interactable);
+}
+
+// The waits the store writes itself follow the values the screens are served, not the built-in
+// 24 hours and 2 hours.
+TEST_F(EconomyHome, ServedWaitsRuleTheEndsTheStoreWrites) {
+  rig.params["ChestCount"] = 1;
+  rig.params["ChestCountdown"] = 6;
+  rig.params["ChestReduceTime"] = 1;
+  rig.params["TurntableCountdown"] = 5;
+  Start();
+  // The ends are stored to the whole second from the real clock: allow for the test's own time.
+  const auto storedWait = [&](const char* key) {
+    return progress().GetCountdownTimeSpan(rig.store().GetString(key, ""));
+  };
+  const auto near = [](TimeSpan wait, std::chrono::hours hours) {
+    return wait <= TimeSpan(hours) && wait > TimeSpan(hours) - std::chrono::seconds{10};
+  };
+  WatchFrom(*chest().btn);
+  EXPECT_TRUE(near(storedWait("UpdateChestAdTime"), std::chrono::hours{6}))
+      << GameInfoController::GetRemainingTime(storedWait("UpdateChestAdTime"));
+  ASSERT_TRUE(Open(EconomyConst::POPUP_CHESTREWARD));
+  WatchFrom(*chestPopup().reduceBtn);
+  EXPECT_TRUE(near(storedWait("UpdateChestAdTime"), std::chrono::hours{5}))
+      << GameInfoController::GetRemainingTime(storedWait("UpdateChestAdTime"));
+  rig.manager().HidePopup();
+  rig.Seconds(1.1f);
+  EXPECT_EQ(chest().countdown->text().substr(0, 5), "04:59");
+
+  rig.Tap(wheelButton().btn->object());
+  rig.Tap(wheel().btn->object());
+  ASSERT_TRUE(rig.Until([&] { return Open(EconomyConst::POPUP_TURNTABLEREWARD); }, 10.0f));
+  EXPECT_TRUE(near(storedWait("UpdateTurntableAdTime"), std::chrono::hours{5}))
+      << GameInfoController::GetRemainingTime(storedWait("UpdateTurntableAdTime"));
+  rig.Seconds(1.1f);
+  EXPECT_EQ(wheelButton().countdown->text().substr(0, 5), "04:59");
 }
 
 TEST_F(EconomyHome, TheSupportPromptComesOnceOnTheTenthWorldAfterARun) {

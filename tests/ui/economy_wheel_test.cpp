@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <cstdint>
 #include <limits>
+#include <set>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -115,6 +117,49 @@ TEST_F(EconomyWheel, TheFreeSpinEasesOutAndPaysTheSectorItStopsOn) {
   EXPECT_EQ(progress().turnTurntableTimes, 1);
   EXPECT_EQ(result().spinCountdown->text().substr(result().spinCountdown->text().size() - 8),
             "23:59:59");
+}
+
+// How a spin ends when the game draws `framesPerSecond` frames a second.
+struct SpinEnd {
+  float rotation = 0;
+  float seconds = 0;
+};
+
+SpinEnd SpinAt(float framesPerSecond, std::uint64_t seed = 1) {
+  ScreensRig rig(true, testing_screens::ContentUiFolder(), {540.0f, 960.0f}, std::nullopt, seed);
+  rig.Start();
+  EXPECT_TRUE(rig.Until([&] { return rig.Current(UIConst::PANEL_GAME); }, 2.0f));
+  rig.manager().ShowPopup(EconomyConst::POPUP_TURNTABLE);
+  auto& wheel = rig.Screen<PopupTurntable>(EconomyConst::POPUP_TURNTABLE);
+  wheel.Turn();
+  const float start = rig.now();
+  SpinEnd end;
+  while (!wheel.isStop() && rig.now() - start < 30.0f) {
+    end.rotation = wheel.turntable->rect().rotation;
+    rig.host().Frame(1.0f / framesPerSecond);
+  }
+  end.seconds = rig.now() - start;
+  end.rotation = wheel.turntable->rect().rotation;
+  EXPECT_TRUE(wheel.isStop());
+  return end;
+}
+
+TEST(EconomyWheelSpin, ASpinTurnsAsFarAndAsLongAtTwentyFramesASecondAsAtSixty) {
+  const SpinEnd sixty = SpinAt(60.0f);
+  const SpinEnd twenty = SpinAt(20.0f);
+  EXPECT_NEAR(twenty.seconds, sixty.seconds, 0.05f + 1e-3f);
+  EXPECT_FLOAT_EQ(twenty.rotation, sixty.rotation);
+  EXPECT_EQ(PopupTurntable::SectorAt(twenty.rotation), PopupTurntable::SectorAt(sixty.rotation));
+  // 300 to 499 degrees a second, 1.5 lost at each 0.02 s step: 4 to 6.7 seconds.
+  EXPECT_GE(sixty.seconds, 4.0f - 0.05f);
+  EXPECT_LE(sixty.seconds, 6.7f + 0.05f);
+}
+
+TEST(EconomyWheelSpin, TheScreensSeedDrawsTheSpin) {
+  EXPECT_FLOAT_EQ(SpinAt(60.0f, 5).rotation, SpinAt(60.0f, 5).rotation);
+  std::set<float> stops;
+  for (const std::uint64_t seed : {1u, 2u, 3u, 4u}) stops.insert(SpinAt(60.0f, seed).rotation);
+  EXPECT_GT(stops.size(), 1u) << "every seed stops the first spin at the same angle";
 }
 
 TEST_F(EconomyWheel, AWatchedAdvertisementGrantsASpinThatSurvivesQuitting) {

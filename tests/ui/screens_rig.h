@@ -98,7 +98,8 @@ class ScreensRig {
 
   explicit ScreensRig(bool tutorialDone = true, std::filesystem::path uiFolder = ContentUiFolder(),
                       glm::vec2 screen = {540.0f, 960.0f},
-                      std::optional<AdNetworkSettings> network = std::nullopt)
+                      std::optional<AdNetworkSettings> network = std::nullopt,
+                      std::uint64_t screensSeed = 1)
       : rig_(7, tutorialDone), statistics_("", "test-device") {
     std::string error;
     // The screen's size picks the atlas, as a program's does.
@@ -122,6 +123,7 @@ class ScreensRig {
       setup.ads = &ads;
     }
     setup.statistics = &statistics_;
+    setup.seed = screensSeed;
     setup.remoteParam = [this](std::string_view name) {
       if (name == "Resurrection") return resurrection;
       const auto param = params.find(name);

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <stb_image.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -41,12 +41,18 @@ inline bool HaveXvfb() {
 class GameProcess : public testing::Test {
  protected:
   void SetUp() override {
+    // Named by process too: two build trees may run the same test at once.
     folder_ = fs::path(testing::TempDir()) /
-              ("marivex-e2e-" + std::to_string(::getpid()) + "-" +
+              ("marivex-e2e-" + std::to_string(getpid()) + "-" +
                std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(folder_);
     fs::create_directories(folder_);
     ASSERT_TRUE(fs::exists(Binary())) << "build the marivex target first: " << Binary();
+  }
+
+  // A failed test leaves its pictures and logs to look at.
+  void TearDown() override {
+    if (!HasFailure()) fs::remove_all(folder_);
   }
 
   static fs::path Binary() { return fs::path(MARIVEX_BIN_DIR) / "marivex"; }

@@ -13,10 +13,7 @@
 #include <memory>
 #include <optional>
 
-#include <nlohmann/json.hpp>
-
-#include "platform/storage/key_value_store.h"
-#include "window/game_process.h"
+#include "window/scripted_game.h"
 
 namespace marivex {
 namespace {
@@ -29,31 +26,10 @@ constexpr float kAdSeconds = 5.0f;           // the simulated network's countdow
 
 // --- what the pictures show
 
-bool Navy(const Rgb& c) {
-  return c.b > c.r + 50 && c.b > 100 && c.r < 110;
-}
-bool NearWhite(const Rgb& c) {
-  return c.r > 235 && c.g > 235 && c.b > 235;
-}
-bool KerbRed(const Rgb& c) {
-  return c.r > 200 && c.g < 110 && c.b < 110;
-}
-bool Gold(const Rgb& c) {
-  return c.r > 200 && c.g > 140 && c.b < 70;
-}
-bool Grey(const Rgb& c) {
-  return std::abs(c.r - c.b) < 8 && std::abs(c.r - c.g) < 8;
-}
-
 // The sky of the loading backdrop fills the top with no logo, no card and no HUD.
 bool LoadingBackdrop(const Png& shot) {
   const int pale = shot.Count(0, 0, 540, 420, [](const Rgb& c) { return c.r > 240 && c.g > 220; });
   return pale == 540 * 420;
-}
-// The logo and the "Tap to start" of the home face.
-bool HomeFace(const Png& shot) {
-  return shot.Count(80, 215, 465, 300, Navy) > 3000 &&
-         shot.Count(130, 770, 410, 820, NearWhite) > 800;
 }
 // The right and wrong marks over the next row at the tutorial's first stop.
 bool TutorialMarks(const Png& shot) {
@@ -74,11 +50,6 @@ bool ReviveButtonLive(const Png& shot) {
 }
 bool ReviveButtonGrey(const Png& shot) {
   return shot.Count(200, 630, 480, 690, Grey) > 10000;
-}
-// The network's full-screen card: its dark backdrop and its close button.
-bool AdCard(const Png& shot) {
-  const Rgb backdrop = shot.At(270, 200);
-  return backdrop.r < 80 && backdrop.b < 120 && shot.Count(455, 30, 510, 85, KerbRed) > 600;
 }
 // The gold badge of the card's countdown, gone once the countdown has ended.
 bool AdCountdown(const Png& shot) {
@@ -114,47 +85,6 @@ std::vector<bool> ScoreDigits(const Png& shot) {
   return mask;
 }
 
-// --- the store and the analytics log
-
-// The value under `key` in the data folder's store, or nothing when it is absent.
-std::optional<std::string> StoredValue(const fs::path& folder, const std::string& key) {
-  const std::unique_ptr<KeyValueStore> store = OpenSqliteStore(folder, {.readOnly = true});
-  if (!store->HasKey(key)) return std::nullopt;
-  return store->GetString(key, "");
-}
-
-int StoredInt(const fs::path& folder, const std::string& key) {
-  return OpenSqliteStore(folder, {.readOnly = true})->GetInt(key, 0);
-}
-
-// A store made before the first launch, as a player who has played the tutorial leaves it.
-void StoreTutorialDone(const fs::path& folder) {
-  OpenSqliteStore(folder)->SetString("IsGuide", "False");
-}
-
-struct Logged {
-  std::string event, param, value;
-};
-
-std::vector<Logged> Analytics(const fs::path& folder) {
-  std::vector<Logged> lines;
-  std::ifstream in(folder / "analytics.jsonl");
-  for (std::string line; std::getline(in, line);) {
-    const nlohmann::json entry = nlohmann::json::parse(line, nullptr, false);
-    if (entry.is_discarded()) continue;
-    lines.push_back({entry.value("event", ""), entry.value("param", ""), entry.value("value", "")});
-  }
-  return lines;
-}
-
-int CountLogged(const std::vector<Logged>& lines, const std::string& event,
-                const std::string& param, const std::string& value) {
-  int count = 0;
-  for (const Logged& line : lines)
-    count += line.event == event && line.param == param && line.value == value ? 1 : 0;
-  return count;
-}
-
 // The value of `param` ("life", "score") at each death, in order.
 std::vector<std::string> AtDeaths(const std::vector<Logged>& lines, const std::string& param) {
   std::vector<std::string> values;
@@ -165,49 +95,13 @@ std::vector<std::string> AtDeaths(const std::vector<Logged>& lines, const std::s
 
 // --- the scripted game
 
-class ScreensEndToEnd : public GameProcess {
- public:
-  // Script text, with a line per call; the calls chain.
-  ScreensEndToEnd& Line(const std::string& line) {
-    script_ += line + "\n";
-    return *this;
-  }
-  ScreensEndToEnd& Wait(float seconds) { return Line("wait " + std::to_string(seconds)); }
-  ScreensEndToEnd& Tap(const char* where) { return Line(std::string("tap ") + where); }
-  ScreensEndToEnd& Shot(const std::string& name) {
-    return Line("screenshot " + File(name + ".png").string());
-  }
-  // `count` pictures `step` seconds apart, named name0, name1, ...
-  ScreensEndToEnd& Series(const std::string& name, int count, float step) {
-    for (int i = 0; i < count; ++i) Wait(step).Shot(name + std::to_string(i));
-    return *this;
-  }
-
+class ScreensEndToEnd : public ScriptedGame {
  protected:
-  Outcome Play(const std::string& arguments = "") {
-    const fs::path script = WriteScript(script_ + "quit\n");
-    const Display display = HaveXvfb() ? Display::Xvfb : Display::Offscreen;
-    return Run("--seed 1 --fixed-dt 0.05 --script " + script.string() + " " + arguments, display);
-  }
-
-  Png Picture(const std::string& name) const { return ReadPng(File(name + ".png")); }
-  // The index of the first picture of a series that shows `what`, from `from` on.
-  std::optional<int> First(const std::string& name, int count,
-                           const std::function<bool(const Png&)>& what, int from = 0) const {
-    for (int i = from; i < count; ++i)
-      if (what(Picture(name + std::to_string(i)))) return i;
-    return std::nullopt;
-  }
-
-  fs::path Store() const { return DataDir(); }  // the folder of progress.db
-
   fs::path RemoteParameters(int resurrection) const {
     const fs::path file = File("remote.json");
     std::ofstream(file) << R"({"Resurrection": )" << resurrection << "}";
     return file;
   }
-
-  std::string script_;
 };
 
 // A first launch: the loading backdrop, the home face, then the pilot plays the tutorial

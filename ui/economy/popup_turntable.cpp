@@ -15,6 +15,20 @@
 
 namespace marivex {
 
+namespace {
+
+// The wheel's draws come from a stream of their own, apart from the run's under the same seed.
+std::mt19937 WheelRandom(std::uint64_t seed) {
+  std::seed_seq sequence{static_cast<std::uint32_t>(seed), static_cast<std::uint32_t>(seed >> 32),
+                         0x77686c21u};
+  return std::mt19937(sequence);
+}
+
+}  // namespace
+
+PopupTurntable::PopupTurntable(const ScreenServices& services)
+    : services_(services), random_(WheelRandom(services.seed)) {}
+
 void PopupTurntable::Init(ui::UiObject& object) {
   ui::UiObject& content = UIUtils::Object(object, "Content");
   turntable = &UIUtils::Object(content, "Turntable");
@@ -41,10 +55,17 @@ void PopupTurntable::Turn() {
   isStop_ = false;
 }
 
+// The frame's physics steps have run before the screens' update; the disc takes as many.
 void PopupTurntable::Update(float deltaTime) {
   SwingTip(deltaTime);
-  if (isStop_) return;
-  const float rotation = turntable->rect().rotation - mInitSpeed_ * deltaTime;
+  const FrameLoop& loop = services_.host->loop();
+  for (int step = 0; step < loop.fixedStepsLastFrame() && !isStop_; ++step) {
+    Step(loop.clock().fixedDeltaTime);
+  }
+}
+
+void PopupTurntable::Step(float stepSeconds) {
+  const float rotation = turntable->rect().rotation - mInitSpeed_ * stepSeconds;
   turntable->SetRotation(std::fmod(rotation + 360.0f, 360.0f));
   mInitSpeed_ -= mDelta;
   if (mInitSpeed_ <= 0) {

@@ -14,8 +14,9 @@ class Button;
 }
 
 // The prize wheel: sixteen sectors with their coins. A tap spins it at a random speed that falls
-// by a fixed step every frame of game time; it pays the sector under the pointer when it stops
-// and hands over to the result popup. It cannot be closed while it turns.
+// by a fixed amount at every physics step, so a spin turns as far and as long at any frame rate;
+// it pays the sector under the pointer when it stops and hands over to the result popup. It
+// cannot be closed while it turns. The spins' speeds are drawn from the screens' seed.
 class PopupTurntable : public PopupSpace {
  public:
   static constexpr float FanAngle = 22.5f;  // degrees of one sector
@@ -27,8 +28,7 @@ class PopupTurntable : public PopupSpace {
   static constexpr float kTipTravel = -150.0f;  // units of the pointing hint's swing
   static constexpr float kTipSeconds = 1.0f;    // one way of the swing
 
-  explicit PopupTurntable(const ScreenServices& services, uint32_t seed = 7)
-      : services_(services), random_(seed) {}
+  explicit PopupTurntable(const ScreenServices& services);
 
   void Init(ui::UiObject& root) override;
   void Update(float deltaTime) override;
@@ -46,6 +46,7 @@ class PopupTurntable : public PopupSpace {
 
  private:
   void SwingTip(float deltaTime);
+  void Step(float stepSeconds);
 
   const ScreenServices& services_;
   ui::UiObject* clickTip = nullptr;
