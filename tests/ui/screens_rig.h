@@ -102,7 +102,10 @@ class ScreensRig {
                       std::uint64_t screensSeed = 1)
       : rig_(7, tutorialDone), statistics_("", "test-device") {
     std::string error;
-    EXPECT_TRUE(ui_->Init({std::move(uiFolder), AtlasFolder(), false}, error)) << error;
+    // The screen's size picks the atlas, as a program's does.
+    ui::UiSystemOptions options{std::move(uiFolder), AtlasFolder(), false};
+    options.screenSize = screen;
+    EXPECT_TRUE(ui_->Init(options, error)) << error;
     rig_.StartHost();
     canvas().SetScreenSize(screen);
     host().input().screenWidth = screen.x;
@@ -143,6 +146,7 @@ class ScreensRig {
 
   RunHost& host() { return rig_.host(); }
   World& world() { return rig_.world(); }
+  const RunTuning& tuning() const { return rig_.tuning(); }
   KeyValueStore& store() { return rig_.store(); }
   UIManager& manager() { return screens_->manager(); }
   GameScreens* screens() { return screens_.get(); }

@@ -207,7 +207,8 @@ TEST_F(EconomyEndToEnd, TooFewCoinsBuyNothingAndSayWhy) {
 
 // An item put to use shows on the next run, and only where that item shows: against a run that
 // put the default item of the tab to use the same way, the picture half a second after the tap
-// to start differs in the ball, the tail or the road alone, and the HUD is the same.
+// to start differs in the ball (and the first row's obstacles, which wear the ball's skin), the
+// tail or the road alone, and the HUD is the same.
 TEST_F(EconomyEndToEnd, AnItemPutToUseShowsOnTheNextRunWhereItsKindShows) {
   struct Kind {
     const char* name;
@@ -219,7 +220,7 @@ TEST_F(EconomyEndToEnd, AnItemPutToUseShowsOnTheNextRunWhereItsKindShows) {
     int left, top, right, bottom;
   };
   const Kind kinds[] = {
-      {"skin", nullptr, "CurSkin", "4", 1, 215, 460, 325, 580},
+      {"skin", nullptr, "CurSkin", "4", 1, 215, 395, 325, 580},
       {"tail", kTailTab, "CurTail", "13", 2, 215, 540, 325, 960},
       {"road", kRoadTab, "CurRoad", "18", 3, 0, 370, 540, 960},
   };

@@ -41,7 +41,7 @@ TEST_F(GameProcess, AScriptedRunDrawsTheRoadAndTheObstacles) {
 // first one comes.
 TEST_F(GameProcess, ANumberChangeSweepsABandAcrossTheBall) {
   constexpr double kFrame = 1.0 / 30.0;
-  const std::string play = "--seed 3 --fixed-dt 0.0333333 ";
+  const std::string play = "--seed 1 --fixed-dt 0.0333333 ";
   const Display display = HaveXvfb() ? Display::Xvfb : Display::Offscreen;
   const auto changes = [&](int frames) {
     fs::remove_all(folder_ / "data");
