@@ -5,6 +5,7 @@
 #include "platform/device/device.h"
 #include "platform/device/open_url.h"
 #include "platform/ui/widgets.h"
+#include "progress/str_data.h"
 #include "run/content_paths.h"
 #include "run/game_controller.h"
 #include "run/run_host.h"
@@ -50,6 +51,8 @@ ScreensSession::ScreensSession(MyGame& game, RunHost& host, StatisticsManager* s
       network_(host.loop().clock(), host.loop().timers(), NetworkSettings(game.settings().ads)),
       config_(game.settings().remoteConfigUrl.empty() ? nullptr : &remote_),
       ads_(host.loop().timers(), network_, config_),
+      online_({host.loop(), host.store(), game.settings().serviceUrl, device::UniqueIdentifier(),
+               device::DataFolder(), [] { return StrData::IsChinese(); }}),
       uiReady_(ui != nullptr),
       ui_(ui ? std::move(ui) : std::make_unique<ui::UiSystem>()) {}
 
@@ -80,6 +83,7 @@ bool ScreensSession::Start(std::string& error) {
   setup.statistics = statistics_;
   setup.privacyPolicyUrl = game_.settings().privacyPolicyUrl;
   setup.seed = options_.seed;
+  setup.online = &online_;
   // The platform has no browser launcher yet: the page is named in the log.
   setup.openUrl = [](const std::string& url) { device::OpenURL(url); };
   screens_ = std::make_unique<GameScreens>(setup);

@@ -9,6 +9,7 @@
 #include "ads/ads_manager.h"
 #include "ads/game_ads_config.h"
 #include "ads/statistics_manager.h"
+#include "net/service_client.h"
 #include "platform/core/event.h"
 #include "platform/http/http_client.h"
 #include "platform/services/ad_network.h"
@@ -26,8 +27,9 @@ class MyGame;
 
 // What a program keeps around the screens for the whole process: the simulated ad network with
 // the game's ad layer on it (as the settings say: on, off or failing), the game's parameters,
-// the UI system over content/ui with the atlas made at build time, and the screens on the run
-// host. Made after the host, gone before it.
+// the game service's client at the settings' service_url, the UI system over content/ui with
+// the atlas made at build time, and the screens on the run host. Made after the host, gone
+// before it.
 class ScreensSession {
  public:
   struct Options {
@@ -57,6 +59,7 @@ class ScreensSession {
   ui::UiSystem& ui() { return *ui_; }
   AdPlayback* ads() { return screens_->services().ads; }
   AdNetwork& network() { return network_; }
+  net::ServiceClient& online() { return online_; }
 
  private:
   MyGame& game_;
@@ -69,6 +72,8 @@ class ScreensSession {
   AdNetwork network_;
   GameAdsConfig config_;
   AdsManager ads_;
+  // Polled on the frame loop's update from its making; the screens' callbacks into it go first.
+  net::ServiceClient online_;
   bool uiReady_;  // the UI system has read its atlas, fonts and files
   std::unique_ptr<ui::UiSystem> ui_;
   std::unique_ptr<GameScreens> screens_;

@@ -20,11 +20,13 @@ class ScriptBridge : public ScriptActions {
   void PointerMove(float x, float y) override { feed_->Move(x, y); }
   void PointerUp(float x, float y) override { feed_->Up(x, y); }
   void Key(HostKey key) override { keys.push_back(key); }
+  void Type(const std::string& text) override { typed.push_back(text); }
   void Screenshot(const std::string& path) override { screenshots.push_back(path); }
   void Autoplay(bool on) override { autoplay = on; }
   void Quit() override { quit = true; }
 
   std::vector<HostKey> keys;
+  std::vector<std::string> typed;  // for the UI's focused text field
   std::vector<std::string> screenshots;
   bool autoplay = false;  // the game's pilot has the controls
   bool quit = false;

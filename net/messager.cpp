@@ -18,6 +18,7 @@ std::int64_t LocalMillisecondComponent() {
 
 // The text a failure callback or toast gets when the reply was no envelope at all.
 constexpr const char* kUnreadableReply = "the service's reply could not be read";
+constexpr const char* kNoService = "no service address is set";
 
 }  // namespace
 
@@ -51,9 +52,16 @@ void Messager::SignEnvelope(RequestGameMsg& msg) const {
 }
 
 std::shared_ptr<Net> Messager::GetNetGameMsg(const std::string& url, const RequestGameMsg& msg) {
+  auto net = std::make_shared<Net>();
+  if (loginURL_.empty()) {
+    // With no service set nothing leaves the machine: the call ends as one that cannot reach it.
+    net->isError = true;
+    net->error = kNoService;
+    net->isDone = true;
+    return net;
+  }
   const std::string text = msg.Text();
   log::Info("GetNetGameMsg url : " + loginURL_ + url + "\n" + text);
-  auto net = std::make_shared<Net>();
   net->time1 = std::chrono::steady_clock::now();
   http::Headers headers = {{"Content-Type", "application/octet-stream"}, {"Accept", "*/*"}};
   if (!cookie.empty()) headers.push_back({"Cookie", cookie});
@@ -124,7 +132,7 @@ void Messager::Update() {
 
 void Messager::EndLoginNet(const std::shared_ptr<NetGameRequest>& request) {
   if (request->net->isError) {
-    if (request->isRepeatable && request->retryCount <= 0) {
+    if (request->isRepeatable && request->retryCount <= 0 && !loginURL_.empty()) {
       request->retryCount += 1;
       log::Info("retry " + std::to_string(request->retryCount));
       std::weak_ptr<bool> alive = alive_;

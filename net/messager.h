@@ -72,8 +72,9 @@ class Messager {
   };
 
   static Messager* Instance() { return instance_; }
-  // `loginURL` is the service base URL, ending with "/"; `isChinese` decides the envelope's
-  // language.
+  // `loginURL` is the service base URL, ending with "/"; with "" nothing is sent and every call
+  // ends at the next pump as one that cannot reach the service. `isChinese` decides the
+  // envelope's language.
   Messager(Parts parts, std::string loginURL, std::function<bool()> isChinese);
   ~Messager();
   Messager(const Messager&) = delete;

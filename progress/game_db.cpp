@@ -223,21 +223,21 @@ void ReadShopItem(RecordReader& reader, DBShopItems& item) {
 std::vector<std::string> ReadStringTable(const std::filesystem::path& file) {
   const Json table = ReadJsonFile(file);
   if (!table.is_object()) throw ContentError(file.string() + ": expected an object of texts");
+  const std::string count = "every table holds exactly " + std::to_string(kStrCount) + " entries";
   std::vector<std::string> texts(kStrCount);
   for (int i = 0; i < kStrCount; ++i) {
     const std::string_view name = StrNames()[static_cast<std::size_t>(i)];
     const std::string record = "entry " + std::to_string(i) + " (" + std::string(name) + ")";
     const auto found = table.find(name);
     if (found == table.end()) {
-      Fail(file, record, name, "missing: every table holds exactly 53 entries");
+      Fail(file, record, name, "missing: " + count);
     }
     if (!found->is_string()) Fail(file, record, name, "expected a text, got " + found->dump());
     texts[static_cast<std::size_t>(i)] = found->get<std::string>();
   }
   for (const auto& [key, value] : table.items()) {
     if (!StrFromName(key)) {
-      Fail(file, "entry \"" + key + "\"", key,
-           "not a text id: every table holds exactly 53 entries");
+      Fail(file, "entry \"" + key + "\"", key, "not a text id: " + count);
     }
   }
   return texts;

@@ -65,6 +65,7 @@ constexpr std::array<std::string_view, kStrCount> kStrNames = {
     "NEXT_SPIN",
     "SUPPORT_TIP",
     "SUPPORT_REWARD_TIP",
+    "NICKNAME_TOO_LONG",
 };
 
 // Appended to every character set whatever the language, so that names, numbers and messages

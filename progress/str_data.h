@@ -66,10 +66,11 @@ enum class STR : int32_t {
   NEXT_SPIN = 50,
   SUPPORT_TIP = 51,
   SUPPORT_REWARD_TIP = 52,
+  NICKNAME_TOO_LONG = 53,
 };
 
 // Every table holds exactly this many entries, one per STR value.
-inline constexpr int kStrCount = 53;
+inline constexpr int kStrCount = 54;
 
 // The member names, indexed by value; the shop turns a ShopItemGroup into its text by name.
 const std::array<std::string_view, kStrCount>& StrNames();

@@ -66,6 +66,7 @@ int main(int argc, char** argv) {
   std::string activities;
   int connections = 8;
   int threads = service::HttpFront::kDefaultWorkerThreads;
+  service::ServiceLimits limits;
   bool quiet = false;
   app.add_option("--data", dataFolder, "folder of the SQLite database and the generated key")
       ->capture_default_str();
@@ -83,6 +84,9 @@ int main(int argc, char** argv) {
                  "DATA/service.key, made on first start");
   app.add_option("--activities", activities, "JSON file of the activity list to serve");
   app.add_option("--threads", threads, "connections served at once")->capture_default_str();
+  app.add_option("--top-rows", limits.topRows, "rows of the leading list of the world ranking")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 1000));
   app.add_flag("--quiet", quiet, "no line per request");
   CLI11_PARSE(app, argc, argv);
 
@@ -108,7 +112,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<service::PlayerStore> store =
         postgres.empty() ? service::OpenSqlitePlayerStore(dataFolder)
                          : service::OpenPostgresPlayerStore(postgres, connections);
-    service::GameService game(*store, key, LoadActivities(activities));
+    service::GameService game(*store, key, LoadActivities(activities), limits);
     service::HttpFront front(game, !quiet, threads);
     const int bound = front.Bind(host, listenPort);
     if (bound < 0) {

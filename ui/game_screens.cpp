@@ -1,6 +1,7 @@
 #include "ui/game_screens.h"
 
 #include "ads/game_ads_config.h"
+#include "net/service_client.h"
 #include "platform/ui/ui_system.h"
 #include "progress/game_info_controller.h"
 #include "progress/str_data.h"
@@ -8,6 +9,9 @@
 #include "ui/ad_card_view.h"
 #include "ui/ads_playback.h"
 #include "ui/economy/economy_screens.h"
+#include "ui/online/net_overlay.h"
+#include "ui/online/register_screens.h"
+#include "ui/online/rank_screens.h"
 #include "ui/screens/panel_game.h"
 #include "ui/screens/panel_game_over.h"
 #include "ui/screens/panel_loading.h"
@@ -48,8 +52,15 @@ GameScreens::GameScreens(const Setup& setup) : setup_(setup), sceneLoader_(*setu
   services_.openUrl = setup.openUrl;
   services_.privacyPolicyUrl = setup.privacyPolicyUrl;
   services_.seed = setup.seed;
+  services_.online = setup.online;
+  if (!services_.online) {
+    offline_ = std::make_unique<net::ServiceClient>(net::ServiceClient::Setup{
+        setup.host->loop(), setup.host->store(), "", "", {}, [] { return StrData::IsChinese(); }});
+    services_.online = offline_.get();
+  }
 
   manager_ = std::make_unique<UIManager>(setup.ui->canvas(), setup.ui->library());
+  manager_->SetServiceClient(services_.online);
   manager_->Register(UIConst::PANEL_MAIN, [] { return std::make_unique<PanelMain>(); });
   manager_->Register(UIConst::PANEL_LOADING,
                      [this] { return std::make_unique<PanelLoading>(services_); });
@@ -58,6 +69,8 @@ GameScreens::GameScreens(const Setup& setup) : setup_(setup), sceneLoader_(*setu
   manager_->Register(UIConst::PANEL_GAMEOVER,
                      [this] { return std::make_unique<PanelGameOver>(services_); });
   economy_ = std::make_unique<EconomyScreens>(*manager_, services_, setup.ui->atlas(), setup.db);
+  RegisterRegistrationPopups(*manager_, services_, setup.ui->fonts());
+  rank_ = std::make_unique<RankScreens>(*manager_, services_, &setup.ui->fonts());
 }
 
 GameScreens::~GameScreens() {
@@ -91,6 +104,12 @@ bool GameScreens::Start(std::string& error) {
     } else {
       card.SetActive(false);
     }
+    // The service's indicator and toasts stand over everything, the card included.
+    net::ServiceClient& online = *services_.online;
+    loadingView_ =
+        std::make_unique<LoadingIndicatorView>(*manager_, ui.canvas().root(), online.loading());
+    warningView_ = std::make_unique<WarningToastsView>(*manager_, ui.canvas().root(), ui.fonts(),
+                                                       online.warning());
   } catch (const UiBindError& fault) {
     error = fault.what();
     return false;
@@ -102,6 +121,9 @@ bool GameScreens::Start(std::string& error) {
     const float deltaTime = setup_.host->loop().clock().deltaTime;
     manager_->Update(deltaTime);
     if (adCard_) adCard_->Update(deltaTime);
+    const float unscaled = setup_.host->loop().clock().unscaledDeltaTime;
+    loadingView_->Update(unscaled);
+    warningView_->Update(unscaled);
   });
   if (setup_.adsManager) {
     setup_.adsManager->SetEventSystem([this](bool enabled) { manager_->SetEventSystem(enabled); });

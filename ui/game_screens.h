@@ -15,6 +15,9 @@ namespace marivex {
 namespace ui {
 class UiSystem;
 }  // namespace ui
+namespace net {
+class ServiceClient;
+}  // namespace net
 
 class AdCardView;
 class AdNetwork;
@@ -22,7 +25,10 @@ class AdPlayback;
 class AdsManager;
 class AdsManagerPlayback;
 class EconomyScreens;
+class RankScreens;
 class GameAdsConfig;
+class LoadingIndicatorView;
+class WarningToastsView;
 struct GameDB;
 class RunHost;
 class StatisticsManager;
@@ -62,6 +68,8 @@ class GameScreens {
     std::function<void(const std::string&)> openUrl;
     std::string privacyPolicyUrl;
     std::uint64_t seed = 1;  // the screens' own draws (the prize wheel's spins)
+    // The service client; null: one of the screens' own with no service, which sends nothing.
+    net::ServiceClient* online = nullptr;
   };
 
   explicit GameScreens(const Setup& setup);
@@ -77,16 +85,23 @@ class GameScreens {
   // The advertisement card over the screens; null without an ad network.
   AdCardView* adCard() const { return adCard_; }
   const ScreenServices& services() const { return services_; }
+  // The service's loading indicator and warning toasts over everything; null before Start.
+  LoadingIndicatorView* loadingView() const { return loadingView_.get(); }
+  WarningToastsView* warningView() const { return warningView_.get(); }
 
  private:
   Setup setup_;
   ScreenServices services_;
   RunHostSceneLoader sceneLoader_;
+  std::unique_ptr<net::ServiceClient> offline_;  // when the program gave no client
   std::unique_ptr<SpriteManager> sprites_;
   std::unique_ptr<UIManager> manager_;
   std::unique_ptr<EconomyScreens> economy_;
+  std::unique_ptr<RankScreens> rank_;
   std::unique_ptr<AdsManagerPlayback> adsPlayback_;
   AdCardView* adCard_ = nullptr;
+  std::unique_ptr<LoadingIndicatorView> loadingView_;
+  std::unique_ptr<WarningToastsView> warningView_;
   Event<>::Id inputId_ = 0;
   Event<>::Id updateId_ = 0;
 };

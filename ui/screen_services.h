@@ -7,6 +7,10 @@
 
 namespace marivex {
 
+namespace net {
+class ServiceClient;
+}  // namespace net
+
 class AdPlayback;
 class RunHost;
 class SceneLoader;
@@ -27,6 +31,9 @@ struct ScreenServices {
   std::string privacyPolicyUrl;
   // Seeds the screens' own draws (the prize wheel's spins): a program seeds each launch.
   std::uint64_t seed = 1;
+  // The game service's client: the transport, the signed-in player and the session. Never null
+  // once the screens are made; with no service set its calls end unsent as unreachable.
+  net::ServiceClient* online = nullptr;
 
   int Param(std::string_view name, int fallback) const {
     return remoteParam ? remoteParam(name) : fallback;

@@ -11,6 +11,10 @@ SpriteManager* SpriteManager::s_Instance = nullptr;
 SpriteManager::SpriteManager(const ui::SpriteAtlas& atlas) : atlas_(atlas) {
   logos = {{"img_logo_EN", "home/logo_en"}, {"img_logo_CN", "home/logo_cn"}};
   help = {{"img_help_EN", "home/help_picture"}};
+  registers = {{"img_login_EN", "register/login_en"}, {"img_login_CN", "register/login_cn"}};
+  rankCrown = {{"img_rank_icon_1", "ranking/crown_1"},
+               {"img_rank_icon_2", "ranking/crown_2"},
+               {"img_rank_icon_3", "ranking/crown_3"}};
   s_Instance = this;
 }
 
@@ -19,7 +23,7 @@ SpriteManager::~SpriteManager() {
 }
 
 bool SpriteManager::Verify(std::string& error) const {
-  for (const std::vector<Entry>* group : {&logos, &help}) {
+  for (const std::vector<Entry>* group : {&logos, &help, &registers, &rankCrown}) {
     for (const Entry& entry : *group) {
       if (!atlas_.Find(entry.atlas)) {
         error = "the UI atlas has no picture \"" + entry.atlas + "\" (" + entry.name + ")";
@@ -50,6 +54,13 @@ const ui::Sprite* SpriteManager::GetLogo() const {
 }
 const ui::Sprite* SpriteManager::GetHelp() const {
   return ByLanguage("img_help_", help);
+}
+const ui::Sprite* SpriteManager::GetRegister() const {
+  return ByLanguage("img_login_", registers);
+}
+
+const ui::Sprite* SpriteManager::GetRankCrown(int rank) const {
+  return GetSprite("img_rank_icon_" + std::to_string(rank), rankCrown);
 }
 
 void SpriteManager::ImageToGray(ui::Image& image) {

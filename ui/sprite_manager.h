@@ -32,11 +32,17 @@ class SpriteManager {
   const ui::Sprite* GetSprite(std::string_view name, const std::vector<Entry>& sprites) const;
   const ui::Sprite* GetLogo() const;
   const ui::Sprite* GetHelp() const;
+  // The nickname field's hint ("img_login_EN"), by language like the logo.
+  const ui::Sprite* GetRegister() const;
+  // The crown of a place in the ranking ("img_rank_icon_1"), or none: no fallback.
+  const ui::Sprite* GetRankCrown(int rank) const;
   static void ImageToGray(ui::Image& image);
   static void ImageToNormal(ui::Image& image);
 
   std::vector<Entry> logos;
   std::vector<Entry> help;
+  std::vector<Entry> registers;
+  std::vector<Entry> rankCrown;
 
  private:
   const ui::Sprite* ByLanguage(std::string_view prefix, const std::vector<Entry>& sprites) const;

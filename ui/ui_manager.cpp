@@ -1,5 +1,6 @@
 #include "ui/ui_manager.h"
 
+#include "net/service_client.h"
 #include "platform/core/log.h"
 #include "platform/ui/ui_canvas.h"
 #include "platform/ui/ui_loader.h"
@@ -45,6 +46,25 @@ void UIManager::init() {
   message->Init(messageRoot);
   mPopupMessage = message.get();
   parts_.push_back(std::move(message));
+  QuickLogin();
+}
+
+void UIManager::QuickLogin() {
+  if (!online_) return;
+  online_->messager().FindByUserId(
+      online_->engine().LookupKey(), [this](const std::string& text) { QuickLoginSuccess(text); },
+      [this](const std::string& text) { QuickLoginFail(text); });
+}
+
+// Closing "the last popup" again when none is open would notify the current screen of a popup
+// that went long ago.
+void UIManager::QuickLoginSuccess(const std::string& text) {
+  if (PopupOpen()) HidePopup();
+  online_->players().AdoptPlayer(text);
+}
+
+void UIManager::QuickLoginFail(const std::string& /*text*/) {
+  if (PopupOpen()) HidePopup();
 }
 
 void UIManager::AttachAll() {
@@ -101,6 +121,10 @@ bool UIManager::PopupOpen() const {
 }
 
 void UIManager::ShowPanel(std::string_view screenId) {
+  if (!IsRegistered(screenId)) {
+    log::Error(std::string("no screen class registered for ") + std::string(screenId));
+    return;
+  }
   removeScreen(mCurScreen);
   mCurScreen = loadScreen(screenId);
   if (!mCurScreen) return;

@@ -20,6 +20,10 @@ class UiLibrary;
 class UiObject;
 }  // namespace ui
 
+namespace net {
+class ServiceClient;
+}  // namespace net
+
 class PopupMessage;
 class TopPanelEffect;
 
@@ -45,12 +49,15 @@ class UIManager {
 
   // The widget class of an id (in the order the game registers them).
   void Register(std::string id, Factory factory);
-  // Start-up: attaches the effect layer and the notifications.
+  // The game service the quick login asks; none: no quick login.
+  void SetServiceClient(net::ServiceClient* online) { online_ = online; }
+  // Start-up: attaches the effect layer and the notifications, then the quick login.
   void init();
   // Attaches every registered id now, so that a tree which lacks what its widget binds is
   // refused at start rather than on its first showing.
   void AttachAll();
 
+  // An id with no registered screen is refused with an error line; the current screen stays.
   void ShowPanel(std::string_view screenId);
   void ShowPopup(std::string_view popupName, const std::any* data = nullptr);
   void HidePopup();
@@ -82,6 +89,12 @@ class UIManager {
                              std::forward<Args>(args)...);
   }
   ui::UiObject& loadEffect(ui::UiObject& parent, std::string_view name);
+
+  // Asks the service for the player of this device; a known one becomes the signed-in player.
+  // Either answer closes the popup open at that moment, if any.
+  void QuickLogin();
+  void QuickLoginSuccess(const std::string& text);
+  void QuickLoginFail(const std::string& text);
 
   void ShowMessage(std::string_view text);
   void SetEventSystem(bool isEnabled);
@@ -127,6 +140,7 @@ class UIManager {
   PopupSpace* mPopupSpace = nullptr;
   PopupMessage* mPopupMessage = nullptr;
   TopPanelEffect* topPanelEffect_ = nullptr;
+  net::ServiceClient* online_ = nullptr;
   std::vector<std::unique_ptr<IScreen>> parts_;  // the effect layer and the notifications
   std::function<void()> onMainPanelRemindUpdate;
   std::function<void()> onControlGuide;

@@ -25,7 +25,9 @@
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_audio_system.h"
 #include "platform/sdl/sdl_events.h"
+#include "platform/sdl/sdl_text_input.h"
 #include "platform/sdl/sdl_window.h"
+#include "platform/ui/ui_canvas.h"
 
 namespace marivex {
 namespace {
@@ -94,7 +96,18 @@ class WindowLoop {
         bridge_(feed_) {
     platform_.ui->SetAtlas(session_.session().ui().atlas());
     session_.session().ui().ReleaseAtlasPixels();
+    // Typed text and the input method's compositions go to the UI's focused text field, and
+    // the field turns the window's text input on and off.
+    ui::UiCanvas& canvas = session_.session().ui().canvas();
+    pump_.SetTextInputSink(&canvas);
+    canvas.SetTextInputHost(&textInput_);
   }
+  ~WindowLoop() {
+    session_.session().ui().canvas().SetTextInputHost(nullptr);
+    pump_.SetTextInputSink(nullptr);
+  }
+  WindowLoop(const WindowLoop&) = delete;
+  WindowLoop& operator=(const WindowLoop&) = delete;
 
   int Run(std::optional<marivex::ScriptRunner> script) {
     script_ = std::move(script);
@@ -184,6 +197,9 @@ class WindowLoop {
     Render();
     HandleKeys(events_.keys);
     HandleKeys(bridge_.keys);
+    // A script's typing goes the keyboard's way, through the window's event queue.
+    for (const std::string& text : bridge_.typed) PushTextInput(text);
+    bridge_.typed.clear();
     for (const std::string& path : bridge_.screenshots) Save(path);
     bridge_.keys.clear();
     bridge_.screenshots.clear();
@@ -230,6 +246,7 @@ class WindowLoop {
   marivex::SdlAudioSystem& audio_;
   marivex::PointerFeed feed_;
   marivex::SdlEventPump pump_;
+  marivex::SdlTextInput textInput_;
   ScriptBridge bridge_;
   std::optional<marivex::ScriptRunner> script_;
   marivex::HostEvents events_;

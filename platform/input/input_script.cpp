@@ -101,6 +101,12 @@ std::string ParseLine(std::string_view text, ScriptCommand& command) {
     command.key = *key;
     return "";
   }
+  if (name == "type") {
+    command.kind = ScriptCommand::Kind::Type;
+    command.text = std::string(Trim(text.substr(name.size())));
+    if (command.text.empty()) return "'type' is written type TEXT";
+    return "";
+  }
   if (name == "screenshot") {
     command.kind = ScriptCommand::Kind::Screenshot;
     command.path = std::string(Trim(text.substr(name.size())));
@@ -120,7 +126,7 @@ std::string ParseLine(std::string_view text, ScriptCommand& command) {
     return ReadNumbers(shape, words, command);
   }
   return "unknown command " + Quoted(name) +
-         " (known: wait, tap, down, move, up, drag, key, screenshot, autoplay, quit)";
+         " (known: wait, tap, down, move, up, drag, key, type, screenshot, autoplay, quit)";
 }
 
 }  // namespace
@@ -220,6 +226,9 @@ void ScriptRunner::Run(const ScriptCommand& command, ScriptActions& actions) {
       break;
     case ScriptCommand::Kind::Key:
       actions.Key(command.key);
+      break;
+    case ScriptCommand::Kind::Type:
+      actions.Type(command.text);
       break;
     case ScriptCommand::Kind::Screenshot:
       actions.Screenshot(command.path);

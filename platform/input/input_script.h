@@ -13,7 +13,7 @@ namespace marivex {
 
 // One line of an input script. Coordinates are window pixels, times seconds.
 struct ScriptCommand {
-  enum class Kind { Wait, Tap, Down, Move, Up, Drag, Key, Screenshot, Autoplay, Quit };
+  enum class Kind { Wait, Tap, Down, Move, Up, Drag, Key, Type, Screenshot, Autoplay, Quit };
   Kind kind = Kind::Wait;
   int line = 0;  // where it stands in the file, from 1
   float seconds = 0;
@@ -21,6 +21,7 @@ struct ScriptCommand {
   glm::vec2 to{0.0f};
   HostKey key = HostKey::Escape;
   std::string path;  // screenshot file
+  std::string text;  // typed text, UTF-8
   bool on = false;   // autoplay
 };
 
@@ -32,8 +33,9 @@ struct ScriptParse {
 
 // Reads a script, one command a line:
 //   wait SECONDS | tap X Y | down X Y | move X Y | up X Y | drag X1 Y1 X2 Y2 SECONDS |
-//   key F11|F12|Escape | screenshot PATH | autoplay on|off | quit
-// Blank lines and text after "#" are skipped.
+//   key F11|F12|Escape | type TEXT | screenshot PATH | autoplay on|off | quit
+// Blank lines and text after "#" are skipped. `type` hands the rest of its line (UTF-8, trimmed)
+// to the text field that has the focus, as typed text the keyboard commits.
 ScriptParse ParseInputScript(std::string_view text);
 ScriptParse LoadInputScript(const std::filesystem::path& file);
 
@@ -44,6 +46,8 @@ class ScriptActions {
   virtual void PointerMove(float x, float y) = 0;
   virtual void PointerUp(float x, float y) = 0;
   virtual void Key(HostKey key) = 0;
+  // Text typed into the focused text field.
+  virtual void Type(const std::string& text) = 0;
   // Write a picture of this frame, once it is drawn.
   virtual void Screenshot(const std::string& path) = 0;
   // Hands the controls to the game's own player (on) or takes them back (off).

@@ -1,6 +1,8 @@
 #include "platform/sdl/sdl_text_input.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace marivex {
 
@@ -58,6 +60,22 @@ bool ForwardTextEvent(const SDL_Event& event, ui::TextInputSink& sink) {
     }
     default:
       return false;
+  }
+}
+
+void PushTextInput(std::string_view utf8) {
+  constexpr std::size_t kRoom = sizeof(SDL_TextInputEvent::text) - 1;
+  while (!utf8.empty()) {
+    std::size_t piece = std::min(utf8.size(), kRoom);
+    // Back to the first byte of the character that would be cut.
+    while (piece < utf8.size() && piece > 0 &&
+           (static_cast<unsigned char>(utf8[piece]) & 0xC0) == 0x80)
+      --piece;
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    std::memcpy(event.text.text, utf8.data(), piece);
+    SDL_PushEvent(&event);
+    utf8.remove_prefix(piece);
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <string_view>
+
 #include "platform/ui/text_input.h"
 
 namespace marivex {
@@ -25,5 +27,9 @@ class SdlTextInput final : public ui::TextInputHost {
 // and Escape keys to `sink`. True when the event was one of these (the host then does nothing
 // else with it). The text of an SDL_TEXTEDITING_EXT event is freed here, as SDL asks.
 bool ForwardTextEvent(const SDL_Event& event, ui::TextInputSink& sink);
+
+// Queues `utf8` as the SDL_TEXTINPUT events a keyboard would send for it (in pieces that fit an
+// event, cut between characters), so typing by script takes the keyboard's own way in.
+void PushTextInput(std::string_view utf8);
 
 }  // namespace marivex

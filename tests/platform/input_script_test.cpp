@@ -24,16 +24,17 @@ TEST(InputScriptParse, ReadsEveryCommand) {
       "key F11\n"
       "key F12\n"
       "key Escape\n"
+      "type  Rollo 小球  \n"
       "screenshot shots/road one.png\n"
       "autoplay on\n"
       "autoplay off\n"
       "quit\n");
   ASSERT_TRUE(parse.ok()) << parse.error;
-  ASSERT_EQ(parse.commands.size(), 13u);
-  const std::vector<Kind> kinds = {Kind::Tap, Kind::Wait,       Kind::Down,     Kind::Move,
-                                   Kind::Up,  Kind::Drag,       Kind::Key,      Kind::Key,
-                                   Kind::Key, Kind::Screenshot, Kind::Autoplay, Kind::Autoplay,
-                                   Kind::Quit};
+  ASSERT_EQ(parse.commands.size(), 14u);
+  const std::vector<Kind> kinds = {Kind::Tap,      Kind::Wait, Kind::Down,       Kind::Move,
+                                   Kind::Up,       Kind::Drag, Kind::Key,        Kind::Key,
+                                   Kind::Key,      Kind::Type, Kind::Screenshot, Kind::Autoplay,
+                                   Kind::Autoplay, Kind::Quit};
   for (std::size_t i = 0; i < kinds.size(); ++i) EXPECT_EQ(parse.commands[i].kind, kinds[i]) << i;
   EXPECT_EQ(parse.commands[0].line, 2);
   EXPECT_EQ(parse.commands[0].from, glm::vec2(270, 800));
@@ -46,9 +47,10 @@ TEST(InputScriptParse, ReadsEveryCommand) {
   EXPECT_EQ(parse.commands[6].key, HostKey::ToggleFullscreen);
   EXPECT_EQ(parse.commands[7].key, HostKey::Screenshot);
   EXPECT_EQ(parse.commands[8].key, HostKey::Escape);
-  EXPECT_EQ(parse.commands[9].path, "shots/road one.png");
-  EXPECT_TRUE(parse.commands[10].on);
-  EXPECT_FALSE(parse.commands[11].on);
+  EXPECT_EQ(parse.commands[9].text, "Rollo 小球");
+  EXPECT_EQ(parse.commands[10].path, "shots/road one.png");
+  EXPECT_TRUE(parse.commands[11].on);
+  EXPECT_FALSE(parse.commands[12].on);
 }
 
 TEST(InputScriptParse, AcceptsWindowsLineEndsAndAnEmptyScript) {
@@ -81,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BadLine{"tap 1 2\njump 3",
                 "line 2: unknown command 'jump' (known: wait, tap, down, "
-                "move, up, drag, key, screenshot, autoplay, quit)"},
+                "move, up, drag, key, type, screenshot, autoplay, quit)"},
         BadLine{"tap 1", "line 1: 'tap' is written tap X Y (2 numbers), this line has 1"},
         BadLine{"\n\ndrag 1 2 3 4",
                 "line 3: 'drag' is written drag X1 Y1 X2 Y2 SECONDS (5 "
@@ -95,6 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"key F1", "line 1: 'key' is written key F11, key F12 or key Escape"},
         BadLine{"key", "line 1: 'key' is written key F11, key F12 or key Escape"},
         BadLine{"screenshot   # nothing", "line 1: 'screenshot' is written screenshot PATH"},
+        BadLine{"type   # nothing", "line 1: 'type' is written type TEXT"},
         BadLine{"autoplay", "line 1: 'autoplay' is written autoplay on or autoplay off"},
         BadLine{"autoplay yes", "line 1: 'autoplay' is written autoplay on or autoplay off"}));
 
@@ -115,6 +118,9 @@ class RecordedActions : public ScriptActions {
   void PointerUp(float x, float y) override { Add("up", x, y); }
   void Key(HostKey key) override {
     log.push_back(std::to_string(frame) + " key " + std::to_string(static_cast<int>(key)));
+  }
+  void Type(const std::string& text) override {
+    log.push_back(std::to_string(frame) + " type " + text);
   }
   void Screenshot(const std::string& path) override {
     log.push_back(std::to_string(frame) + " screenshot " + path);
@@ -150,6 +156,11 @@ TEST(InputScriptRunner, WaitCountsFrameTime) {
   // 0.1 s frames: ten of them make one second despite the rounding of the sums.
   EXPECT_EQ(Play("wait 1\nscreenshot a.png\nautoplay on\nwait 0.25\nquit\ntap 1 1", 0.1f, 20),
             (std::vector<std::string>{"10 screenshot a.png", "10 autoplay on", "13 quit"}));
+}
+
+TEST(InputScriptRunner, TypedTextWaitsForTheTapBeforeItToLift) {
+  EXPECT_EQ(Play("tap 5 6\ntype Ann\nwait 0.2\ntype 小球", 0.1f, 5),
+            (std::vector<std::string>{"0 down 5 6", "1 up 5 6", "1 type Ann", "3 type 小球"}));
 }
 
 TEST(InputScriptRunner, DragMovesEveryFrameThenLifts) {

@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadContent{"items_rotate_factor_is_text.json", "items.json", "record 0 (id 0)",
                    "rotateFactor", "expected a number"},
         BadContent{"strings_short_table.json", "strings_fr.json", "entry 2 (SHOPNEEDSCORETIP)",
-                   "SHOPNEEDSCORETIP", "every table holds exactly 53 entries"},
+                   "SHOPNEEDSCORETIP", "every table holds exactly 54 entries"},
         BadContent{"strings_entry_twice.json", "strings_ru.json", "entry \"NONE\"", "NONE",
                    "given twice"},
         BadContent{"strings_entry_not_text.json", "strings_cn.json", "entry 1 (SHOPBUYBYMONEY)",

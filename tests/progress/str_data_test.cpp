@@ -19,7 +19,7 @@ using ::testing::StartsWith;
 static_assert(static_cast<int32_t>(STR::NONE) == 0);
 static_assert(static_cast<int32_t>(STR::SKIN) == 11);
 static_assert(static_cast<int32_t>(STR::CHEST_REWARD_NUMBER) == 41);
-static_assert(static_cast<int32_t>(STR::SUPPORT_REWARD_TIP) == kStrCount - 1);
+static_assert(static_cast<int32_t>(STR::NICKNAME_TOO_LONG) == kStrCount - 1);
 static_assert(static_cast<int32_t>(Language::CN) == 0 && static_cast<int32_t>(Language::EN) == 1 &&
               static_cast<int32_t>(Language::FR) == 2 && static_cast<int32_t>(Language::PT) == 3 &&
               static_cast<int32_t>(Language::ES) == 4 && static_cast<int32_t>(Language::NL) == 5 &&

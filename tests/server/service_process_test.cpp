@@ -2,6 +2,7 @@
 #include <httplib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <barrier>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 
 #include "net/envelope.h"
 #include "server/game_service.h"
+#include "support/service_calls.h"
 #include "support/service_process.h"
 #include "support/temp_folder.h"
 #include "support/throwaway_postgres.h"
@@ -20,30 +22,9 @@ namespace {
 using net::JsonParser;
 using test::ServiceProcess;
 
-net::Resp Post(const ServiceProcess& service, const std::string& path, const std::string& body) {
-  httplib::Client client("127.0.0.1", service.Port());
-  const auto result = client.Post(("/" + path).c_str(), body, "application/octet-stream");
-  EXPECT_TRUE(result) << path;
-  if (!result) return net::Resp{-1, std::nullopt, 0, std::nullopt};
-  EXPECT_EQ(result->status, 200) << path;
-  const auto resp = net::Resp::Parse(result->body);
-  EXPECT_TRUE(resp) << result->body;
-  return resp.value_or(net::Resp{-1, std::nullopt, 0, std::nullopt});
-}
-
-template <net::Record T>
-std::string Body(const T& payload, std::int64_t uid = 0, const std::string& secret = "") {
-  net::RequestGameMsg msg(payload, net::EnvelopeVersion(false), uid, 1);
-  msg.Sign(secret);
-  return msg.Text();
-}
-
-net::PlayerInfo Register(const ServiceProcess& service, const std::string& userId) {
-  const net::Resp resp =
-      Post(service, "role/registry", Body(net::Req_RoleRegistry{userId, "Ann", "0"}));
-  EXPECT_EQ(resp.code, kOk);
-  return JsonParser::ToObject<net::PlayerInfo>(resp.DataText()).value_or(net::PlayerInfo{});
-}
+using test::Body;
+using test::Post;
+using test::Register;
 
 TEST(ServiceProcess, RefusesBadBodiesAndKeepsServing) {
   test::TempFolder data;
@@ -120,6 +101,36 @@ TEST(ServiceProcess, RefusesAKeyFileThatIsNoKey) {
       {"--data", data.path().string(), "--key-file", (data.path() / "bad.key").string()});
   EXPECT_EQ(service.Port(), 0);
   EXPECT_EQ(service.Stop(SIGTERM), 1);
+}
+
+// The length of the leading list is the operator's choice; the rows round the caller stay.
+TEST(ServiceProcess, TopRowsSetsTheLengthOfTheLeadingList) {
+  for (const int rows : {2, 50}) {
+    test::TempFolder data;
+    std::vector<std::string> arguments = {"--data", data.path().string(), "--quiet"};
+    if (rows != 50) arguments.insert(arguments.end(), {"--top-rows", std::to_string(rows)});
+    ServiceProcess service(arguments);
+    ASSERT_GT(service.Port(), 0);
+    net::PlayerInfo last;
+    for (int i = 0; i < 4; ++i) {
+      last = Register(service, "device-" + std::to_string(i));
+      ASSERT_EQ(Post(service, "rank/uploadRank",
+                     Body(net::Req_UploadRank{1, 100 * (i + 1)}, last.uid, *last.secret))
+                    .code,
+                kOk);
+    }
+    const net::Resp ranking =
+        Post(service, "rank/rankList", Body(net::Req_RankList{1}, last.uid, *last.secret));
+    const auto world = JsonParser::ToObject<net::DataRankListWorld>(ranking.DataText());
+    ASSERT_TRUE(world);
+    EXPECT_EQ(world->top.size(), static_cast<std::size_t>(std::min(rows, 4))) << rows;
+    ASSERT_FALSE(world->my.empty());
+    EXPECT_EQ(world->top.front().point, 400);
+  }
+  test::TempFolder data;
+  ServiceProcess refused({"--data", data.path().string(), "--top-rows", "0"});
+  EXPECT_EQ(refused.Port(), 0);
+  EXPECT_NE(refused.Stop(SIGTERM), 0);
 }
 
 // Every acknowledged write is there after the process is killed without warning.

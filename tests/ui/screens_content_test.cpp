@@ -15,6 +15,7 @@
 #include "platform/ui/text_layout.h"
 #include "progress/str_data.h"
 #include "screens_rig.h"
+#include "ui/online/rank_texts.h"
 
 namespace marivex {
 namespace {
@@ -154,6 +155,44 @@ std::vector<Sample> Samples() {
       {"Panel_AdCard/Panel_Countdown/Text_Countdown", [] { return std::string("30"); }},
       {"Panel_Game/Panel_ReadyTop/Panel_Currency/Item_Currency/Text",
        [] { return std::string("9999999"); }},
+      {"Panel_GameOver/Button_Ads/RankInfo/RankTip", [] { return Str(STR::RANK) + "99999"; }},
+      {"Panel_GameOver/Button_Ads/RankInfo/RankTip2", [] { return std::string("9999"); }},
+      {"Panel_GameOver/Button_Ads/RankInfo/RankScoreTipBg/RankScoreTip",
+       [] { return StrData::GetStr(STR::RISINGUPNEEDSCORE, 99999); }},
+      {"Panel_Rank/Panel_Top/Text_Title", [] { return Str(STR::RANKING_TITLE); }},
+      {"Panel_Rank/Panel_Center/Panel_Header/Text_Rank", [] { return Str(STR::RANKING_RANK); }},
+      {"Panel_Rank/Panel_Center/Panel_Header/Text_Name", [] { return Str(STR::RANKING_NAME); }},
+      {"Panel_Rank/Panel_Center/Panel_Header/Text_Score", [] { return Str(STR::RANKING_SCORE); }},
+      {"Panel_Rank/Panel_Center/Text_NoDataTip", [] { return Str(STR::RANKGETDATAFAIL); }},
+      {"Panel_Rank/Panel_Center/Text_NoDataTip", [] { return RankTexts::ServiceUnreachable(); }},
+      {"Panel_Rank/Panel_Center/Item_Ranking/Line/Text", [] { return Str(STR::MY_RANK); }},
+      {"Panel_Rank/Panel_Center/Item_Ranking/Info/Text_Rank", [] { return std::string("99999"); }},
+      // The service takes names of up to 16 characters.
+      {"Panel_Rank/Panel_Center/Item_Ranking/Info/Text_Name",
+       [] { return std::string("Rollo the Second"); }},
+      {"Panel_Rank/Panel_Center/Item_Ranking/Info/Text_Name",
+       [] { return std::string("世界排行榜世界排行榜世界排行榜世"); }},
+      {"Panel_Rank/Panel_Center/Item_Ranking/Info/Text_Score",
+       [] { return std::string("9999999"); }},
+      {"Popup_NewRegister/Register/Title", [] { return Str(STR::NICKNAME); }},
+      {"Popup_NewRegister/Register/Tip", [] { return Str(STR::ENTER_YOUR_NAME); }},
+      {"Popup_NewRegister/Register/Tip", [] { return Str(STR::NICKNAME_TOO_LONG); }},
+      {"Popup_NewRegister/Register/Button_Protocol/Text", [] { return Str(STR::PRTOCOL_TITLE); }},
+      {"Popup_NewRegister/Register/Button_Accept/Text", [] { return Str(STR::OK); }},
+      {"Popup_NewRegister/Register/Text_Agreement", [] { return Str(STR::USER_PROTOCOL); }},
+      // The widest names the service takes, in both scripts.
+      {"Popup_NewRegister/Register/InputField/Text",
+       [] { return std::string("WWWWWWWWWWWWWWWW"); }},
+      {"Popup_NewRegister/Register/InputField/Text",
+       [] { return std::string("世界排行榜世界排行榜世界排行榜世"); }},
+      {"Popup_Register/Register/Title", [] { return Str(STR::NICKNAME); }},
+      {"Popup_Register/Register/Tip", [] { return Str(STR::NICKNAME_TOO_LONG); }},
+      {"Popup_Register/Register/Button_Protocol/Text", [] { return Str(STR::PRTOCOL_TITLE); }},
+      {"Popup_Register/Register/Button_Accept/Text", [] { return Str(STR::OK); }},
+      {"Popup_Register/Register/Text_Agreement", [] { return Str(STR::USER_PROTOCOL); }},
+      {"Popup_Register/Register/InputField/Text", [] { return std::string("WWWWWWWWWWWWWWWW"); }},
+      {"Popup_Register/Protocol/Scroll View/Viewport/Content/Text",
+       [] { return Str(STR::USER_PROTOCOL); }},
   };
 }
 

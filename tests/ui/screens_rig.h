@@ -14,6 +14,7 @@
 #include "ads/game_ads_config.h"
 #include "ads/remote_param_defaults.h"
 #include "ads/statistics_manager.h"
+#include "net/service_client.h"
 #include "platform/services/ad_network.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/sprite_atlas.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/ui_loader.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/widgets.h"
+#include "progress/str_data.h"
 #include "run/content_paths.h"
 #include "run/game_controller.h"
 #include "run/player_controller.h"
@@ -83,6 +85,7 @@ class ScriptedAds : public AdPlayback {
 class ScreensRig {
  public:
   static constexpr float kFrame = testing_support::kFrame;
+  static constexpr const char* kDeviceId = "rig-device";  // the device the service is asked about
 
   struct RealAds {
     explicit RealAds(RunHost& host, AdNetworkSettings settings)
@@ -99,6 +102,7 @@ class ScreensRig {
   explicit ScreensRig(bool tutorialDone = true, std::filesystem::path uiFolder = ContentUiFolder(),
                       glm::vec2 screen = {540.0f, 960.0f},
                       std::optional<AdNetworkSettings> network = std::nullopt,
+                      std::optional<std::string> serviceUrl = std::nullopt,
                       std::uint64_t screensSeed = 1)
       : rig_(7, tutorialDone), statistics_("", "test-device") {
     std::string error;
@@ -129,10 +133,18 @@ class ScreensRig {
       const auto param = params.find(name);
       return param != params.end() ? param->second : BuiltInRemoteParam(name);
     };
+    if (serviceUrl) {
+      online_ = std::make_unique<net::ServiceClient>(net::ServiceClient::Setup{
+          rig_.host().loop(), rig_.store(), *serviceUrl, kDeviceId, {}, [] {
+            return StrData::IsChinese();
+          }});
+      setup.online = online_.get();
+    }
     screens_ = std::make_unique<GameScreens>(setup);
   }
   ~ScreensRig() {
     screens_.reset();
+    online_.reset();
     realAds_.reset();
     ui_.reset();
     rig_.StopHost();
@@ -203,6 +215,9 @@ class ScreensRig {
   int resurrection = 3;
   std::map<std::string, int, std::less<>> params;  // remote parameters set by the test
   RealAds* realAds() { return realAds_.get(); }
+  // The service client the screens use: the rig's own when made with a service URL, else the
+  // screens' one that sends nothing.
+  net::ServiceClient& online() { return *screens_->services().online; }
 
  private:
   testing_support::RunHostRig rig_;
@@ -210,6 +225,7 @@ class ScreensRig {
   std::unique_ptr<ui::UiSystem> ui_ = std::make_unique<ui::UiSystem>();
   StatisticsManager statistics_;
   std::unique_ptr<RealAds> realAds_;
+  std::unique_ptr<net::ServiceClient> online_;
   std::unique_ptr<GameScreens> screens_;
 };
 

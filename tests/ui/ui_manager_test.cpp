@@ -130,6 +130,15 @@ TEST_F(UIManagerTest, AScreenIsNotAPopupAndAnUnknownIdAttachesNothing) {
   EXPECT_EQ(manager->loadScreen("Panel_Nowhere"), nullptr);
 }
 
+TEST_F(UIManagerTest, ShowingAnUnknownScreenKeepsTheCurrentOne) {
+  manager->ShowPanel("Panel_A");
+  calls.clear();
+  manager->ShowPanel("Panel_Nowhere");
+  EXPECT_EQ(calls, Calls{});
+  EXPECT_EQ(manager->currentScreen(), manager->ScreenOf("Panel_A"));
+  EXPECT_TRUE(Active("Panel_A"));
+}
+
 TEST_F(UIManagerTest, AnIdWhoseTreeIsMissingIsRefusedNamingIt) {
   manager->Register("Panel_Lost",
                     [this] { return std::make_unique<Recorder<IScreen>>("L", calls); });

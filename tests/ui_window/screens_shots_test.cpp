@@ -9,16 +9,27 @@
 #include <iostream>
 #include <string>
 
+#include "../ui/online_rig.h"
 #include "../ui/screens_rig.h"
+#include "net/service_client.h"
 #include "platform/device/device.h"
 #include "platform/sdl/gl_ui_pass.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_window.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/input_field.h"
 #include "platform/ui/sprite_atlas.h"
+#include "platform/ui/widgets.h"
 #include "progress/game_info_controller.h"
 #include "run/autopilot.h"
 #include "run/obstacle_controller.h"
 #include "run/world.h"
+#include "ui/online/online_const.h"
+#include "ui/online/panel_rank.h"
+#include "ui/online/popup_register.h"
+#include "ui/online/rank_screens.h"
+#include "ui/online/rank_texts.h"
+#include "ui/online/register_screens.h"
 #include "ui/screens/panel_game.h"
 #include "ui/screens/panel_game_over.h"
 
@@ -82,12 +93,12 @@ class ScreensShots : public testing::Test {
 
   // Draws the rig's UI and writes it as <name>_<language>.png.
   void Shot(ScreensRig& rig, const std::string& name, const char* language) {
-    // The UI follows the pointer's screen: it is the picture's, so nothing is laid out for
-    // another size and stretched.
-    PointerInput still;
-    still.screenWidth = ShotSize().x;
-    still.screenHeight = ShotSize().y;
-    rig.ui().Update(rig.host().loop().clock(), still);
+    // No finger, on the rig's own screen: a pointer of another size would lay the canvas out
+    // for that screen until the next frame, and a tap right after would miss.
+    PointerInput none;
+    none.screenWidth = rig.host().input().screenWidth;
+    none.screenHeight = rig.host().input().screenHeight;
+    rig.ui().Update(rig.host().loop().clock(), none);
     const ui::UiDrawList& list = rig.ui().BuildDrawList();
     const glm::ivec2 size = window_->drawableSize();
     glViewport(0, 0, size.x, size.y);
@@ -206,6 +217,95 @@ TEST_F(ScreensShots, AdvertisementCard) {
     rig.Tap(over.reviveAdsButton->object());
     rig.Seconds(1.6f);
     Shot(rig, "advertisement_card", language);
+  }
+}
+
+// The registration popup over the home face: empty, typed (and being composed by an input
+// method), refused with each tip, waiting with the indicator, and with a toast; then the
+// start-up variant.
+TEST_F(ScreensShots, Registration) {
+  for (const char* language : {"en", "zh_CN"}) {
+    device::Configure(device::DeviceSettings{language, {}});
+    const bool chinese = std::string(language) == "zh_CN";
+    ScreensRig rig(true, testing_screens::ContentUiFolder(), ShotSize());
+    rig.Start();
+    ASSERT_TRUE(rig.Until([&] { return rig.Current(UIConst::PANEL_GAME); }, 2.0f));
+    rig.Seconds(1.2f);
+    if (rig.manager().PopupOpen()) rig.manager().HidePopup();
+    rig.manager().ShowPopup(OnlineConst::POPUP_NEWREGISTER);
+    rig.Frames(1);
+    Shot(rig, "register_opening", language);
+    rig.Seconds(PopupNewRegister::kOpenSeconds);
+    Shot(rig, "register_empty", language);
+    auto& popup = rig.Screen<PopupNewRegister>(OnlineConst::POPUP_NEWREGISTER);
+    rig.Tap(popup.inputName->object());
+    rig.canvas().OnTextInput(chinese ? "小球" : "Rol");
+    rig.canvas().OnTextEditing(chinese ? "gundong" : "lo", 2);
+    rig.Frames(1);
+    Shot(rig, "register_composing", language);
+    rig.canvas().OnTextEditing("", 0);
+    rig.canvas().OnTextInput(chinese ? "滚动" : "lo");
+    rig.Tap(popup.toggle->object());
+    Shot(rig, "register_typed", language);
+    popup.inputName->SetText("Rollo the Second Ball");
+    rig.Tap(popup.buttonAccept->object());
+    Shot(rig, "register_too_long", language);
+    popup.inputName->SetText("   ");
+    rig.Tap(popup.buttonAccept->object());
+    Shot(rig, "register_blank", language);
+    popup.inputName->SetText(chinese ? "小球滚动" : "Rollo");
+    popup.textTip->SetText("");
+    rig.online().loading().ShowLoading();
+    rig.Seconds(0.7f);
+    Shot(rig, "register_waiting", language);
+    rig.online().loading().HideLoading();
+    rig.online().warning().ShowWarning(0, RankTexts::ServiceUnreachable());
+    rig.online().warning().ShowWarning(0, "the nickname must be 1 to 16 printable characters");
+    rig.Seconds(0.5f);
+    Shot(rig, "register_toasts", language);
+    rig.manager().HidePopup();
+
+    rig.Seconds(4.0f);
+    rig.manager().ShowPopup(OnlineConst::POPUP_REGISTER);
+    rig.Seconds(0.8f);
+    Shot(rig, "register_variant", language);
+  }
+}
+
+// The world ranking with the player's rows below the top list, and game over with the rank
+// the run won, against a real service.
+TEST_F(ScreensShots, RankingAndGameOverRank) {
+  for (const char* language : {"en", "zh_CN"}) {
+    device::Configure(device::DeviceSettings{language, {}});
+    testing_screens::OnlineService service({"--top-rows", "6"});
+    const char* names[] = {"Ada", "Bo", "Cyrille", "Dmitri", "Emma", "Fei", "Gus", "Hana", "Ivo"};
+    for (int i = 0; i < 9; ++i) {
+      test::RankedPlayer(service.process(), names[i], names[i],
+                         2400 - 200 * i - (i == 2 ? 200 : 0));
+    }
+    const auto owned = testing_screens::StartedOn(service, ShotSize());
+    ScreensRig& rig = *owned;
+    testing_screens::SignIn(rig, service, language[0] == 'z' ? "小明" : "Rollo", 350);
+    ASSERT_TRUE(rig.Until([&] { return rig.Current(UIConst::PANEL_GAME); }, 2.0f));
+    rig.Seconds(1.2f);
+    if (rig.manager().PopupOpen()) rig.manager().HidePopup();
+    Shot(rig, "home_ranking_button", language);
+    rig.manager().ShowPanel(OnlineConst::PANEL_RANK);
+    auto& rank = rig.Screen<PanelRank>(OnlineConst::PANEL_RANK);
+    ui::UiObject& rows =
+        *rig.canvas().root().Find("Panel_Rank/Panel_Center/ScrollRect/LayoutGroup");
+    ASSERT_TRUE(testing_screens::UntilAnswered(rig, [&] { return rows.childCount() == 13; }));
+    rig.Frames(3);
+    Shot(rig, "ranking", language);
+    rank.OnGetWorldRankListFail("");
+    Shot(rig, "ranking_failed", language);
+    rig.Tap(rank.backButton->object());
+    PlayFirstRun(rig, 1800, 0.5f);
+    rig.world().player().Dead(rig.world().player().curSeriesNum);
+    ASSERT_TRUE(testing_screens::UntilAnswered(
+        rig, [&] { return RankScreens::Instance()->rankInfo().rankInfo->activeSelf(); }));
+    rig.Seconds(1.0f);
+    Shot(rig, "gameover_rank", language);
   }
 }
 

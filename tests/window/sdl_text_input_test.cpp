@@ -43,5 +43,29 @@ TEST(SdlTextEvents, ReachTheSinkAndOtherEventsDoNot) {
             (std::vector<std::string>{"text:明", "compose:ming@2", "compose:zhongwen@8"}));
 }
 
+// Typed text longer than an event holds is queued in pieces cut between characters.
+TEST(SdlTextEvents, PushedTextArrivesWholeInPiecesOfWholeCharacters) {
+  ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  const std::string text = "Rollo 小球滚动小球滚动小球滚动 ok";  // 45 bytes
+  PushTextInput(text);
+  RecordingSink sink;
+  int events = 0;
+  for (SDL_Event event; SDL_PollEvent(&event);) {
+    if (event.type != SDL_TEXTINPUT) continue;
+    ++events;
+    EXPECT_TRUE(ForwardTextEvent(event, sink));
+  }
+  SDL_Quit();
+  EXPECT_EQ(events, 2);
+  std::string joined;
+  for (const std::string& seen : sink.seen) {
+    ASSERT_EQ(seen.rfind("text:", 0), 0u);
+    joined += seen.substr(5);
+  }
+  EXPECT_EQ(joined, text);
+  EXPECT_EQ(sink.seen[0], "text:Rollo 小球滚动小球滚动");  // 30 bytes: the next character would cut
+}
+
 }  // namespace
 }  // namespace marivex

@@ -22,6 +22,7 @@
 #include "run/world.h"
 #include "ui/economy/economy_screens.h"
 #include "ui/item_currency.h"
+#include "ui/online/rank_screens.h"
 #include "ui/screen_point.h"
 #include "ui/sprite_manager.h"
 #include "ui/top_panel_effect.h"
@@ -136,6 +137,7 @@ void PanelGame::Init(ui::UiObject& object) {
   InitTexts();
   InitEvents();
   if (EconomyScreens* economy = EconomyScreens::Instance()) economy->AttachHome(object);
+  if (RankScreens* rank = RankScreens::Instance()) rank->AttachHome(object);
   if (TopPanelEffect* effects = UIManager::Instance()->mTopPanelEffect()) {
     effects->Prepare(UIConst::EFFECT_TAGSCORE, *bar->object().parent());
     effects->Prepare(UIConst::EFFECT_COMBO, *effects->GetRoot());

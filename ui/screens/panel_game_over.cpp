@@ -12,6 +12,7 @@
 #include "run/world.h"
 #include "ui/ad_playback.h"
 #include "ui/item_currency.h"
+#include "ui/online/rank_screens.h"
 #include "ui/sprite_manager.h"
 #include "ui/ui_const.h"
 #include "ui/ui_manager.h"
@@ -74,6 +75,7 @@ void PanelGameOver::Init(ui::UiObject& object) {
   InitTexts();
   reviveAdsButton->onClick.Add([this] { OnReviveClick(); });
   restartButton->onClick.Add([this] { OnRestartClick(); });
+  if (RankScreens* rank = RankScreens::Instance()) rank->AttachGameOver(object);
   const ui::UiCanvas& canvas = UIManager::Instance()->canvas();
   // The card hangs from the top and the revive button from the bottom, so the band between
   // them (where the rank lines go) holds at every height; these moves make room for a notch.
@@ -124,6 +126,9 @@ void PanelGameOver::Show() {
   }
   secondAnim->SetRotation(0.0f);
   ApplyCoins();
+  if (RankScreens* rank = RankScreens::Instance()) {
+    rank->GameOverShown(services_.host->progress().bestScore);
+  }
 }
 
 void PanelGameOver::Hide() {
