@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include <CLI/CLI.hpp>
 
@@ -41,6 +42,47 @@ inline CLI::Validator Seed() {
         return "";
       },
       "UINT64");
+}
+
+// A window size written WIDTHxHEIGHT in whole pixels, each side from 200 to 8192. "" when it
+// reads, else what is wrong with it.
+inline constexpr int kSmallestWindowSide = 200;
+inline constexpr int kLargestWindowSide = 8192;
+inline std::string ParseWindowSize(std::string_view text, int& width, int& height) {
+  const std::string given(text);
+  const std::size_t cross = text.find('x');
+  if (cross == std::string_view::npos)
+    return "Window size " + given + " is not WIDTHxHEIGHT (for example 1080x1920)";
+  const auto side = [](std::string_view digits, int& value) {
+    const auto [end, failure] =
+        std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    return !digits.empty() && failure == std::errc() && end == digits.data() + digits.size();
+  };
+  int w = 0, h = 0;
+  if (!side(text.substr(0, cross), w) || !side(text.substr(cross + 1), h))
+    return "Window size " + given + " is not WIDTHxHEIGHT in whole pixels (for example 1080x1920)";
+  if (w < kSmallestWindowSide || w > kLargestWindowSide || h < kSmallestWindowSide ||
+      h > kLargestWindowSide) {
+    return "Window size " + given + ": each side must be " + std::to_string(kSmallestWindowSide) +
+           " to " + std::to_string(kLargestWindowSide) + " pixels";
+  }
+  width = w;
+  height = h;
+  return "";
+}
+
+// --window-size WIDTHxHEIGHT into `width` and `height`.
+inline void AddWindowSizeOption(CLI::App& app, int& width, int& height) {
+  app.add_option_function<std::string>(
+         "--window-size",
+         [&width, &height](const std::string& text) { ParseWindowSize(text, width, height); },
+         "window pixels, WIDTHxHEIGHT (540x960 by default); the screens are laid out for it")
+      ->check(CLI::Validator(
+          [](std::string& text) -> std::string {
+            int w = 0, h = 0;
+            return ParseWindowSize(text, w, h);
+          },
+          "WIDTHxHEIGHT"));
 }
 
 // --config-url, --service-url and --ads on|off|fail, over the settings file's values.

@@ -39,13 +39,17 @@ int RunHeadless(const MarivexOptions& options) {
               options.seed);
   marivex::HeadlessAudioSystem audio;
   marivex::HeadlessRenderBackend backend;
-  ScreensGame session(game, audio, options.seed, ScreensSession::Options{});
+  ScreensSession::Options screens;
+  screens.screenPixels = {static_cast<float>(options.windowWidth),
+                          static_cast<float>(options.windowHeight)};
+  ScreensGame session(game, audio, options.seed, screens);
   std::string error;
   if (!session.Start(error)) {
     std::cerr << "marivex: " << error << "\n";
     return kExitUsage;
   }
   marivex::PointerFeed feed(session.host().input());
+  feed.SetScreenSize(screens.screenPixels.x, screens.screenPixels.y);
   ScriptBridge bridge(feed);
   const float seconds = options.fixedDt > 0 ? options.fixedDt : kHeadlessFrameSeconds;
   const int frames = options.frames > 0 ? options.frames : (script ? 0 : kHeadlessDefaultFrames);

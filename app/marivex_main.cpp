@@ -34,6 +34,7 @@ std::optional<int> ParseOptions(int argc, char** argv, marivex::MarivexOptions& 
       ->check(CLI::PositiveNumber);
   app.add_flag("--headless", options.headless, "play with no window, sound or GPU");
   app.add_flag("--fullscreen", options.fullscreen, "start in full screen (F11 toggles)");
+  marivex::command_line::AddWindowSizeOption(app, options.windowWidth, options.windowHeight);
   app.add_option("--bench-frames", options.benchFrames,
                  "render N frames of an autopiloted run and print the timings as JSON")
       ->check(CLI::PositiveNumber);

@@ -22,6 +22,8 @@ struct MarivexOptions {
   int frames = 0;  // 0: until the window closes or the script quits
   bool headless = false;
   bool fullscreen = false;
+  int windowWidth = 540;  // pixels; the screens are laid out for the window's size
+  int windowHeight = 960;
   int benchFrames = 0;
   bool autoplay = false;  // the game's own pilot taps and steers through the screens
   bool checkContent = false;

@@ -1,10 +1,12 @@
 // marivex-sim: plays whole runs headless through the game's own code and its real screens,
-// steering by finger drags and tapping the screens' buttons.
+// steering by finger drags and tapping the screens' buttons; with --days, days of one player who
+// also takes the economy's rewards and shops, on a simulated wall clock.
 
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -13,20 +15,12 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
-#include "ads/statistics_manager.h"
 #include "app/command_line.h"
-#include "app/game_content.h"
-#include "app/my_game.h"
-#include "app/screens_session.h"
+#include "app/sim_days.h"
+#include "app/sim_launch.h"
+#include "app/sim_report.h"
 #include "platform/device/device.h"
-#include "platform/headless/headless_audio_system.h"
-#include "platform/headless/headless_resource_loader.h"
 #include "platform/storage/data_folder_lock.h"
-#include "progress/game_info_controller.h"
-#include "run/autopilot.h"
-#include "run/fairness_probe.h"
-#include "run/game_controller.h"
-#include "run/run_host.h"
 #include "ui/screen_pilot.h"
 
 namespace {
@@ -34,13 +28,19 @@ namespace {
 using Figures = marivex::ScreenPilot::Figures;
 using nlohmann::ordered_json;
 
-constexpr float kFrameSeconds = 1.0f / 60.0f;
-constexpr int kRevivesPerRun = 2;
+constexpr float kFrameSeconds = marivex::SimLaunch::kFrameSeconds;
 constexpr int kUsageError = 2;
+constexpr int kFailure = 1;
 
 struct SimOptions {
   std::uint64_t seed = 1;
   int runs = 1;
+  int days = 0;  // 0: --runs
+  int sessionsPerDay = 3;
+  int runsPerSession = 3;
+  bool reduceAds = false;
+  bool noShop = false;
+  std::string report;
   std::string dataDir;
   std::string policy = "best";
   double mistakes = 0.05;
@@ -56,6 +56,24 @@ struct Totals {
   double simSeconds = 0;
 };
 
+double Rounded(double value, int digits) {
+  const double scale = std::pow(10.0, digits);
+  return std::round(value * scale) / scale;
+}
+
+marivex::SimLaunch::Options LaunchOptions(const SimOptions& options) {
+  marivex::SimLaunch::Options launch;
+  launch.content = {options.dataDir, options.content, "", options.settings};
+  launch.seed = options.seed;
+  launch.policy = options.policy == "random" ? marivex::Autopilot::Policy::Random
+                                             : marivex::Autopilot::Policy::Best;
+  launch.mistakes = static_cast<float>(options.mistakes);
+  launch.maxRunSeconds = static_cast<float>(options.maxSeconds);
+  launch.economy.reduceAds = options.reduceAds;
+  launch.economy.shop = !options.noShop;
+  return launch;
+}
+
 ordered_json RunLine(int index, const Figures& f) {
   ordered_json line;
   line["run"] = index;
@@ -69,7 +87,7 @@ ordered_json RunLine(int index, const Figures& f) {
   line["bonus_sequences"] = f.bonusSequences;
   line["number_changes"] = f.numberChanges;
   line["speed_boosts"] = f.speedBoosts;
-  line["sim_seconds"] = std::round(f.simSeconds * 1000.0) / 1000.0;
+  line["sim_seconds"] = Rounded(f.simSeconds, 3);
   line["tutorial"] = f.tutorial;
   line["revives"] = f.revives;
   line["ads_watched"] = f.adsWatched;
@@ -95,41 +113,18 @@ void PrintTableRow(int index, const Figures& f) {
 }
 
 int Simulate(const SimOptions& options) {
-  std::optional<marivex::GameContent> content =
-      marivex::LoadContent({options.dataDir, options.content, "", options.settings}, "marivex-sim");
-  if (!content) return kUsageError;
-  marivex::MyGame game(std::move(*content), std::make_unique<marivex::HeadlessResourceLoader>(),
-                       options.seed);
-  marivex::StatisticsManager statistics(
-      game.settings().analytics ? marivex::StatisticsManager::DefaultFile() : "",
-      marivex::device::UniqueIdentifier());
-  marivex::HeadlessAudioSystem audio;
-  marivex::HostServices services = game.Services(audio, /*simulateParticles=*/false);
-  services.statistics = &statistics;
-  marivex::RunHost host(services);  // nothing is drawn
-  marivex::ScreensSession::Options screens;
-  screens.seed = options.seed;
-  marivex::ScreensSession session(game, host, &statistics, screens);
   std::string error;
-  if (!session.Start(error)) {
-    std::cerr << "marivex-sim: " << error << "\n";
+  std::unique_ptr<marivex::SimLaunch> launch =
+      marivex::SimLaunch::Start(LaunchOptions(options), error);
+  if (!launch) {
+    if (!error.empty()) std::cerr << "marivex-sim: " << error << "\n";
     return kUsageError;
   }
-  const marivex::FairnessProbe fairness(host);
-  const auto policy = options.policy == "random" ? marivex::Autopilot::Policy::Random
-                                                 : marivex::Autopilot::Policy::Best;
-  marivex::Autopilot autopilot(host, policy, static_cast<float>(options.mistakes),
-                               options.seed ^ 0x9e3779b97f4a7c15ull);
-  // The pilot taps the real screens: the start area, the tutorial's stops, the revive button
-  // (watching the advertisement on the card) and the restart area, and passes interstitials.
-  marivex::ScreenPilot pilot(host, session.screens(), autopilot, session.ads(), kRevivesPerRun,
-                             static_cast<float>(options.maxSeconds));
-
   Totals totals;
   int finished = 0;
   // The run's coins are in the store when its line is printed, and the line leaves at once: a
   // process killed after printing a run has kept that run's coins.
-  pilot.RunFinished.Add([&](const Figures& figures) {
+  launch->pilot().RunFinished.Add([&](const Figures& figures) {
     ++finished;
     totals.simSeconds += figures.simSeconds;
     if (options.json) {
@@ -141,30 +136,138 @@ int Simulate(const SimOptions& options) {
   });
   if (!options.json) PrintTableHeader();
   const auto wallStart = std::chrono::steady_clock::now();
-  while (finished < options.runs) {
-    pilot.Frame(kFrameSeconds);
-    ++totals.frames;
-  }
+  while (finished < options.runs) launch->Frame();
   totals.runs = finished;
+  totals.frames = launch->frames();
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   ordered_json summary;
   summary["runs"] = totals.runs;
   summary["frames"] = totals.frames;
-  summary["sim_seconds"] = std::round(totals.simSeconds * 1000.0) / 1000.0;
+  summary["sim_seconds"] = Rounded(totals.simSeconds, 3);
   // Run time counts only rolling; game time also the home face, the tutorial's stops, game
   // over, the advertisements and the loading screens the pilot goes through.
   const double gameSeconds = static_cast<double>(totals.frames) * kFrameSeconds;
-  summary["game_seconds"] = std::round(gameSeconds * 1000.0) / 1000.0;
-  summary["wall_seconds"] = std::round(wall * 1000.0) / 1000.0;
+  summary["game_seconds"] = Rounded(gameSeconds, 3);
+  summary["wall_seconds"] = Rounded(wall, 3);
   summary["speedup"] = wall > 0 ? std::round(totals.simSeconds / wall) : 0.0;
   summary["game_speedup"] = wall > 0 ? std::round(gameSeconds / wall) : 0.0;
-  const marivex::FairnessFigures& drawn = fairness.figures();
+  const marivex::FairnessFigures& drawn = launch->fairness().figures();
   summary["breakable_cells"] = drawn.breakable;
   summary["breakable_deadly_on_arrival"] = drawn.breakableButDeadly;
   summary["deadly_cells"] = drawn.deadly;
   summary["deadly_breakable_on_arrival"] = drawn.deadlyButBreakable;
   std::cout << (options.json ? summary.dump() : summary.dump(2)) << "\n";
+  return 0;
+}
+
+// The coins by source, the spending and the items of a day or of all days.
+void PutEconomy(ordered_json& line, const marivex::DayFigures& figures) {
+  line["coins_runs"] = figures.coinsRuns;
+  line["coins_bonus"] = figures.coinsBonus;
+  line["coins_chest"] = figures.coinsChest;
+  line["coins_wheel"] = figures.coinsWheel;
+  line["coins_review"] = figures.coinsReview;
+  line["coins_spent"] = figures.coinsSpent;
+  line["items_owned"] = figures.itemsOwned;
+  line["unlocks"] = figures.unlocks;
+  line["purchases"] = figures.purchases;
+  line["money"] = figures.money;
+  line["ads_watched"] = figures.adsWatched;
+  line["spins"] = figures.spins;
+}
+
+ordered_json DayLine(const marivex::DayFigures& day) {
+  ordered_json line;
+  line["day"] = day.day;
+  line["date"] = marivex::DayDate(day.day);
+  line["runs"] = day.runs;
+  PutEconomy(line, day);
+  ordered_json seconds = ordered_json::array();
+  for (float run : day.runSeconds) seconds.push_back(Rounded(run, 3));
+  line["run_seconds"] = seconds;
+  return line;
+}
+
+ordered_json Share(std::int64_t part, std::int64_t whole) {
+  return whole > 0 ? Rounded(100.0 * static_cast<double>(part) / static_cast<double>(whole), 1)
+                   : 0.0;
+}
+
+ordered_json DaysSummaryLine(const marivex::DaysResult& result) {
+  const marivex::DaysSummary summary = marivex::Summarise(result);
+  const marivex::DayFigures& t = summary.totals;
+  const std::int64_t earned = t.coinsEarned();
+  ordered_json line;
+  line["days"] = summary.days;
+  line["runs"] = summary.runs;
+  PutEconomy(line, t);
+  line["coins_unattributed"] = t.coinsOther;
+  line["coins_earned"] = earned;
+  line["share_runs"] = Share(t.coinsRuns, earned);
+  line["share_bonus"] = Share(t.coinsBonus, earned);
+  line["share_chest"] = Share(t.coinsChest, earned);
+  line["share_wheel"] = Share(t.coinsWheel, earned);
+  line["share_review"] = Share(t.coinsReview, earned);
+  line["items_total"] = summary.itemsTotal;
+  line["day_all_owned"] =
+      summary.dayAllOwned ? ordered_json(*summary.dayAllOwned) : ordered_json(nullptr);
+  line["median_run_seconds"] = Rounded(summary.medianRunSeconds, 3);
+  ordered_json items = ordered_json::array();
+  for (const marivex::ItemDay& item : result.items) {
+    items.push_back({{"id", item.id}, {"price", item.price}, {"day", item.day}});
+  }
+  line["items"] = items;
+  line["frames"] = result.frames;
+  line["game_seconds"] = Rounded(static_cast<double>(result.frames) * kFrameSeconds, 3);
+  line["wall_seconds"] = Rounded(result.wallSeconds, 3);
+  return line;
+}
+
+void PrintDayHeader() {
+  std::printf("%4s %5s %7s %6s %6s %6s %7s %6s %6s %6s %8s %7s %10s\n", "day", "runs", "runs$",
+              "bonus$", "chest$", "wheel$", "review$", "spent", "owned", "unlock", "purchase",
+              "money", "median s");
+}
+
+void PrintDayRow(const marivex::DayFigures& d) {
+  std::printf("%4d %5d %7lld %6lld %6lld %6lld %7lld %6lld %6d %6d %8d %7lld %10.1f\n", d.day,
+              d.runs, static_cast<long long>(d.coinsRuns), static_cast<long long>(d.coinsBonus),
+              static_cast<long long>(d.coinsChest), static_cast<long long>(d.coinsWheel),
+              static_cast<long long>(d.coinsReview), static_cast<long long>(d.coinsSpent),
+              d.itemsOwned, d.unlocks, d.purchases, static_cast<long long>(d.money),
+              marivex::Median(d.runSeconds));
+}
+
+int SimulateDays(const SimOptions& options) {
+  marivex::DaysOptions days;
+  days.days = options.days;
+  days.sessionsPerDay = options.sessionsPerDay;
+  days.runsPerSession = options.runsPerSession;
+  days.launch = LaunchOptions(options);
+  if (!options.json) PrintDayHeader();
+  std::string error;
+  const std::optional<marivex::DaysResult> result =
+      marivex::PlayDays(days, error, [&](const marivex::DayFigures& day) {
+        if (options.json) {
+          std::cout << DayLine(day).dump() << std::endl;
+        } else {
+          PrintDayRow(day);
+          std::fflush(stdout);
+        }
+      });
+  if (!result) {
+    if (error.empty()) return kUsageError;  // the content did not load, and said so
+    std::cerr << "marivex-sim: " << error << "\n";
+    return kFailure;
+  }
+  const ordered_json summary = DaysSummaryLine(*result);
+  std::cout << (options.json ? summary.dump() : summary.dump(2)) << "\n";
+  if (options.report.empty()) return 0;
+  if (!marivex::WriteBalanceReport(*result, days, options.report, error)) {
+    std::cerr << "marivex-sim: " << error << "\n";
+    return kFailure;
+  }
   return 0;
 }
 
@@ -175,7 +278,26 @@ int main(int argc, char** argv) {
   SimOptions options;
   app.add_option("--seed", options.seed, "seed of the game's random draws")
       ->check(marivex::command_line::Seed());
-  app.add_option("--runs", options.runs, "runs to play")->check(CLI::Range(1, 1000000));
+  CLI::Option* runs =
+      app.add_option("--runs", options.runs, "runs to play")->check(CLI::Range(1, 1000000));
+  CLI::Option* days =
+      app.add_option("--days", options.days, "days of one player, who also takes the rewards")
+          ->check(CLI::Range(1, 3650))
+          ->excludes(runs);
+  app.add_option("--sessions-per-day", options.sessionsPerDay,
+                 "launches a day, from 08:00 over 14 hours (--days)")
+      ->check(CLI::Range(1, 24))
+      ->needs(days);
+  app.add_option("--runs-per-session", options.runsPerSession, "runs of each launch (--days)")
+      ->check(CLI::Range(1, 100))
+      ->needs(days);
+  app.add_flag("--reduce-ads", options.reduceAds,
+               "also watch the advertisements that shorten the chest's wait (--days)")
+      ->needs(days);
+  app.add_flag("--no-shop", options.noShop, "buy nothing (--days)")->needs(days);
+  app.add_option("--report", options.report,
+                 "folder to write the balancing report into: index.html and its plots (--days)")
+      ->needs(days);
   app.add_option("--data-dir", options.dataDir, "folder of the player's progress store");
   app.add_option("--policy", options.policy, "how the autopilot steers")
       ->check(CLI::IsMember({"best", "random"}));
@@ -185,7 +307,7 @@ int main(int argc, char** argv) {
   app.add_option("--max-seconds", options.maxSeconds, "run time after which a run is ended")
       ->check(marivex::command_line::FiniteNumber())
       ->check(CLI::PositiveNumber);
-  app.add_flag("--json", options.json, "one JSON object per run, then a summary");
+  app.add_flag("--json", options.json, "one JSON object per run (or day), then a summary");
   marivex::command_line::AddSettingsOptions(app, options.settings);
   app.add_option("--content", options.content, "folder of the game's content");
   try {
@@ -197,5 +319,5 @@ int main(int argc, char** argv) {
   const auto folderLock =
       marivex::LockDataFolderOrSay(marivex::device::DataFolderFor(options.dataDir), "marivex-sim");
   if (!folderLock) return marivex::kDataFolderBusyStatus;
-  return Simulate(options);
+  return options.days > 0 ? SimulateDays(options) : Simulate(options);
 }

@@ -82,8 +82,8 @@ bool ScreensSession::Start(std::string& error) {
   setup.config = &config_;
   setup.statistics = statistics_;
   setup.privacyPolicyUrl = game_.settings().privacyPolicyUrl;
-  setup.online = &online_;
   setup.seed = options_.seed;
+  setup.online = &online_;
   // The platform has no browser launcher yet: the page is named in the log.
   setup.openUrl = [](const std::string& url) { device::OpenURL(url); };
   screens_ = std::make_unique<GameScreens>(setup);

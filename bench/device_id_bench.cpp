@@ -2,6 +2,7 @@
 // it and replace it, and how far the process's peak memory grows meanwhile.
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -32,7 +33,8 @@ void WriteOneLongLine(const fs::path& file) {
 }
 
 void BM_DamagedHundredMegabyteId(benchmark::State& state) {
-  const fs::path folder = fs::temp_directory_path() / "marivex-device-id-bench";
+  const fs::path folder =
+      fs::temp_directory_path() / ("marivex-device-id-bench-" + std::to_string(::getpid()));
   fs::create_directories(folder);
   marivex::log::SetSink([](marivex::log::Level, std::string_view) {});
   double growth = 0;

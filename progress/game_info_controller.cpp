@@ -180,9 +180,9 @@ void GameInfoController::LoadCatalogue() {
   LoadRoadLook();
 }
 
-// The store writes only "True", and a mark of "False" was left by an earlier version; any other
-// text was written by something else. It is logged and left as it stands, and the item counts as
-// not owned, as it would with no mark at all.
+// The store writes only "True"; "False", what a missing mark reads as, says the same as no mark.
+// Any other text was written by something else: it is logged and left as it stands, and the item
+// counts as not owned, as it would with no mark at all.
 bool GameInfoController::ReadOwnedMark(int32_t id) const {
   const std::string key = ItemKey(id);
   if (!store_.HasKey(key)) return false;

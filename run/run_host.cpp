@@ -20,7 +20,7 @@ constexpr int kPooledRewardEffects = 32;
 RunHost::RunHost(const HostServices& services) : services_(services) {
   persistentEffects_.SetSimulateParticles(services.simulateParticles);
   progress_ = std::make_unique<GameInfoController>(
-      *services.store, *services.db, *services.loader, SystemLocalNow,
+      *services.store, *services.db, *services.loader, services.localNow,
       GameInfoController::RemoteParam{},
       services.loader->LoadMaterial(services.tuning->looks.roadMaterial));
   // Putting an item to use resets the run state that outlives the world, then replaces it.

@@ -7,6 +7,7 @@
 #include "platform/core/input.h"
 #include "platform/gfx/particle_effect.h"
 #include "platform/scene/node_registry.h"
+#include "progress/local_date.h"
 #include "run/run_tuning.h"
 #include "run/world.h"
 
@@ -33,6 +34,9 @@ struct HostServices {
   void (*vibrate)() = nullptr;
   // Off for a host that draws nothing: effects keep their timing but emit no particles.
   bool simulateParticles = true;
+  // The wall clock the chest and wheel waits are measured on; empty: the device's. A simulation
+  // of many days runs on a clock of its own.
+  LocalClock localNow;
 };
 
 // The game process without its screens: the frame loop, the objects that live for the whole

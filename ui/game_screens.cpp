@@ -51,13 +51,13 @@ GameScreens::GameScreens(const Setup& setup) : setup_(setup), sceneLoader_(*setu
   setup.host->progress().UseRemoteParam(services_.remoteParam);
   services_.openUrl = setup.openUrl;
   services_.privacyPolicyUrl = setup.privacyPolicyUrl;
+  services_.seed = setup.seed;
   services_.online = setup.online;
   if (!services_.online) {
     offline_ = std::make_unique<net::ServiceClient>(net::ServiceClient::Setup{
         setup.host->loop(), setup.host->store(), "", "", {}, [] { return StrData::IsChinese(); }});
     services_.online = offline_.get();
   }
-  services_.seed = setup.seed;
 
   manager_ = std::make_unique<UIManager>(setup.ui->canvas(), setup.ui->library());
   manager_->SetServiceClient(services_.online);

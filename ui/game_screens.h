@@ -67,9 +67,9 @@ class GameScreens {
     std::function<int(std::string_view)> remoteParam;  // empty: the config's values
     std::function<void(const std::string&)> openUrl;
     std::string privacyPolicyUrl;
+    std::uint64_t seed = 1;  // the screens' own draws (the prize wheel's spins)
     // The service client; null: one of the screens' own with no service, which sends nothing.
     net::ServiceClient* online = nullptr;
-    std::uint64_t seed = 1;  // the screens' own draws (the prize wheel's spins)
   };
 
   explicit GameScreens(const Setup& setup);

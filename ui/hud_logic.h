@@ -52,6 +52,7 @@ class ScoreLines {
 
   void SetStart(float startY) { startY_ = startY; }
   void Show(int32_t number, int32_t coefficient);
+  void Clear() { text_.clear(); }
   // `ballX`: the ball's horizontal position on the canvas, from its centre.
   void Update(float deltaSeconds, float ballX);
 

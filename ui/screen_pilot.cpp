@@ -29,11 +29,24 @@ ScreenPilot::ScreenPilot(RunHost& host, GameScreens& screens, Autopilot& autopil
       maxRevives_(maxRevives),
       maxRunSeconds_(maxRunSeconds) {
   worldLoadedId_ = host_.WorldLoaded.Add([this] { worldChanged_ = true; });
+  coinsId_ = host_.progress().AddMoneyEvent.Add([this](int32_t coins) { OnCoinsAdded(coins); });
   OnWorldLoaded();
 }
 
 ScreenPilot::~ScreenPilot() {
   host_.WorldLoaded.Remove(worldLoadedId_);
+  host_.progress().AddMoneyEvent.Remove(coinsId_);
+}
+
+// Only the game-over screen pays a run; coins paid on the home face in the middle of a run (the
+// support prompt can open there after a revive) are not the run's. The bonus coin flies after
+// the run's coin and lands second, so a payment made once the bonus has landed is the bonus.
+void ScreenPilot::OnCoinsAdded(int32_t coins) {
+  UIManager& manager = screens_.manager();
+  IScreen* current = manager.currentScreen();
+  if (!inGameOver_ || current != manager.ScreenOf(UIConst::PANEL_GAMEOVER)) return;
+  figures_.coinsPaid += coins;
+  if (static_cast<PanelGameOver*>(current)->flow().bonus().arrived) figures_.coinsBonus += coins;
 }
 
 void ScreenPilot::OnWorldLoaded() {
@@ -59,7 +72,6 @@ void ScreenPilot::OnWorldLoaded() {
     figures_.livesLeft = dead.life;
     figures_.rows = dead.curSeriesNum;
     figures_.simSeconds = world.controller().time;
-    moneyAtDeath_ = host_.progress().money;
     inGameOver_ = true;
     reviveAsked_ = false;
     reviveRefused_ = false;
@@ -69,11 +81,10 @@ void ScreenPilot::OnWorldLoaded() {
 
 void ScreenPilot::Frame(float seconds) {
   Decide();
-  const int32_t moneyBefore = host_.progress().money;
   host_.Frame(seconds);
-  if (inGameOver_) figures_.coinsPaid += host_.progress().money - moneyBefore;
   const bool showing = ads_ && ads_->IsShowing();
-  if (showing && !adWasShowing_ && !reviveAsked_) ++figures_.interstitials;
+  if (showing && !adWasShowing_) ++adsShown_;
+  if (showing && !adWasShowing_ && !reviveAsked_ && inGameOver_) ++figures_.interstitials;
   adWasShowing_ = showing;
   if (worldChanged_) {
     worldChanged_ = false;
@@ -92,11 +103,21 @@ bool ScreenPilot::LiftFinger() {
 }
 
 bool ScreenPilot::Tap(const ui::UiObject& object) {
+  screens_.manager().canvas().Layout();
+  return TapAt(object, object.LocalRect().center());
+}
+
+bool ScreenPilot::TapBackdrop(const ui::UiObject& backdrop) {
+  constexpr float kInset = 20.0f;  // units in from the corner
+  screens_.manager().canvas().Layout();
+  return TapAt(backdrop, backdrop.LocalRect().min + glm::vec2(kInset));
+}
+
+bool ScreenPilot::TapAt(const ui::UiObject& object, glm::vec2 local) {
   // A finger still down from steering comes up first; the tap follows next frame.
   if (LiftFinger()) return false;
   ui::UiCanvas& canvas = screens_.manager().canvas();
-  canvas.Layout();
-  const glm::vec2 point = object.TransformPoint(object.LocalRect().center());
+  const glm::vec2 point = object.TransformPoint(local);
   const glm::vec2 screen = canvas.CanvasToScreen(point);
   PointerInput& pointer = host_.input();
   pointer.x = screen.x;
@@ -121,9 +142,13 @@ void ScreenPilot::Decide() {
     ++figures_.revives;
     ++figures_.adsWatched;
   }
-  // An announcement on the home face: the pilot does not shop. Closing it takes no frame of
-  // its own, so a seed plays the same runs whatever the folder has to announce.
-  if (manager.PopupOpen()) manager.HidePopup();
+  if (errands_) {
+    if (errands_()) return;
+  } else if (manager.PopupOpen()) {
+    // An announcement on the home face: this pilot does not shop. Closing it takes no frame of
+    // its own, so a seed plays the same runs whatever the folder has to announce.
+    manager.HidePopup();
+  }
   if (current == manager.ScreenOf(UIConst::PANEL_GAME)) {
     OnGame(*static_cast<PanelGame*>(current));
   } else if (current == manager.ScreenOf(UIConst::PANEL_GAMEOVER)) {

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+
+#include <glm/glm.hpp>
 
 #include "platform/core/event.h"
 
@@ -25,7 +28,8 @@ class ScreenPilot {
   struct Figures {
     int32_t score = 0;
     int32_t reviveScore = 0;
-    int32_t coinsPaid = 0;
+    int32_t coinsPaid = 0;   // all the coins of its game overs
+    int32_t coinsBonus = 0;  // of them, the bonus coin's: the score paid again on the last life
     int32_t deaths = 0;
     int32_t livesLeft = 0;
     int32_t rows = 0;
@@ -56,6 +60,19 @@ class ScreenPilot {
   // the restart is tapped.
   void EndRun() { endRequested_ = true; }
 
+  // What the player does around the runs, asked first in every frame the screens take taps
+  // (no advertisement showing, no finger to lift): true when it took the frame. Without it,
+  // announcements on the home face are closed at once and the next run starts.
+  using Errands = std::function<bool()>;
+  void SetErrands(Errands errands) { errands_ = std::move(errands); }
+
+  // Presses `object` through the pointer. False when the finger had to come up first; the tap
+  // follows next frame.
+  bool Tap(const ui::UiObject& object);
+  // Presses a popup's backdrop near its lower-left corner, beside the card in its middle.
+  bool TapBackdrop(const ui::UiObject& backdrop);
+  // Advertisements that have taken the screen so far, of every kind.
+  int32_t adsShown() const { return adsShown_; }
   int32_t tutorialStops() const { return tutorialStops_; }
   // Raised when a run has ended and its world is being replaced, with its figures.
   Event<const Figures&> RunFinished;
@@ -65,8 +82,8 @@ class ScreenPilot {
   void Decide();
   void OnGame(PanelGame& game);
   void OnGameOver(PanelGameOver& over);
-  // False when the finger had to come up first.
-  bool Tap(const ui::UiObject& object);
+  void OnCoinsAdded(int32_t coins);
+  bool TapAt(const ui::UiObject& object, glm::vec2 local);
   bool LiftFinger();
 
   RunHost& host_;
@@ -77,7 +94,6 @@ class ScreenPilot {
   float maxRunSeconds_;
   bool endRequested_ = false;
   Figures figures_;
-  int32_t moneyAtDeath_ = 0;
   bool releaseNext_ = false;
   bool inGameOver_ = false;
   bool reviveAsked_ = false;    // the revive button was tapped for this death
@@ -87,7 +103,10 @@ class ScreenPilot {
   bool restartTapped_ = false;
   bool guideWasShown_ = false;
   int32_t tutorialStops_ = 0;
+  int32_t adsShown_ = 0;
+  Errands errands_;
   Event<>::Id worldLoadedId_ = 0;
+  Event<int32_t>::Id coinsId_ = 0;
 };
 
 }  // namespace marivex

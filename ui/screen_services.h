@@ -29,11 +29,11 @@ struct ScreenServices {
   // Opens a page in the system browser; empty: nothing opens.
   std::function<void(const std::string& url)> openUrl;
   std::string privacyPolicyUrl;
+  // Seeds the screens' own draws (the prize wheel's spins): a program seeds each launch.
+  std::uint64_t seed = 1;
   // The game service's client: the transport, the signed-in player and the session. Never null
   // once the screens are made; with no service set its calls end unsent as unreachable.
   net::ServiceClient* online = nullptr;
-  // Seeds the screens' own draws (the prize wheel's spins): a program seeds each launch.
-  std::uint64_t seed = 1;
 
   int Param(std::string_view name, int fallback) const {
     return remoteParam ? remoteParam(name) : fallback;

@@ -56,6 +56,8 @@ std::optional<WindowPlatform> OpenWindow(const MarivexOptions& options) {
   std::string error;
   marivex::WindowOptions windowOptions;
   windowOptions.fullscreen = options.fullscreen;
+  windowOptions.width = options.windowWidth;
+  windowOptions.height = options.windowHeight;
   windowOptions.vsync = options.benchFrames == 0;  // the benchmark measures work, not the display
   platform.window = marivex::SdlWindow::Open(windowOptions, error);
   if (platform.window) platform.backend = marivex::GlRenderBackend::Create(error);
@@ -257,16 +259,21 @@ class WindowLoop {
   bool screenshotFailed_ = false;
 };
 
-// The window's screens: the atlas's pixels go to the GPU; the window opens 540 x 960.
-const ScreensSession::Options kScreensOptions{true, {540.0f, 960.0f}};
+// The window's screens: the atlas's pixels go to the GPU, and the window's size lays them out
+// and picks the atlas.
+ScreensSession::Options ScreensOptionsFor(const MarivexOptions& options) {
+  return {true,
+          {static_cast<float>(options.windowWidth), static_cast<float>(options.windowHeight)}};
+}
 
 // The game beside its window: the application object, the sound's state and the game with its
 // screens. All of it is made on a loading thread; the sound device itself opens later, on the
 // window's thread, and the screens' pictures go to the GPU there too.
 struct LoadedGame {
-  LoadedGame(GameContent content, std::uint64_t seed, std::unique_ptr<ui::UiSystem> ui)
+  LoadedGame(GameContent content, std::uint64_t seed, const ScreensSession::Options& screens,
+             std::unique_ptr<ui::UiSystem> ui)
       : game(std::move(content), std::make_unique<FallbackResourceLoader>(ContentRoots()), seed),
-        session(game, audio, seed, kScreensOptions, true, std::move(ui)) {}
+        session(game, audio, seed, screens, true, std::move(ui)) {}
   MyGame game;
   marivex::SdlAudioSystem audio{marivex::SdlAudioSystem::Opening::Later};
   ScreensGame session;
@@ -275,10 +282,11 @@ struct LoadedGame {
 std::unique_ptr<LoadedGame> LoadGame(const MarivexOptions& options) {
   // The screens' pictures and fonts are read beside the game's content: decoding the atlas is
   // a good part of the time to the first frame.
-  std::future<std::unique_ptr<ui::UiSystem>> uiLoading = std::async(std::launch::async, [] {
+  const ScreensSession::Options screens = ScreensOptionsFor(options);
+  std::future<std::unique_ptr<ui::UiSystem>> uiLoading = std::async(std::launch::async, [screens] {
     auto ui = std::make_unique<ui::UiSystem>();
     std::string error;
-    if (!ScreensSession::InitUi(*ui, kScreensOptions, error)) {
+    if (!ScreensSession::InitUi(*ui, screens, error)) {
       log::Error(error);
       return std::unique_ptr<ui::UiSystem>();
     }
@@ -286,7 +294,8 @@ std::unique_ptr<LoadedGame> LoadGame(const MarivexOptions& options) {
   });
   std::optional<GameContent> content = LoadContent(ContentOptionsOf(options), "marivex");
   if (!content) return nullptr;
-  auto loaded = std::make_unique<LoadedGame>(std::move(*content), options.seed, uiLoading.get());
+  auto loaded =
+      std::make_unique<LoadedGame>(std::move(*content), options.seed, screens, uiLoading.get());
   std::string error;
   if (!loaded->session.Start(error)) {
     std::cerr << "marivex: " << error << "\n";

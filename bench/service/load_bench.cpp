@@ -6,6 +6,7 @@
 //              [--sqlite-only]
 
 #include <httplib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -174,7 +175,8 @@ int main(int argc, char** argv) {
     if (!std::strcmp(argv[i], "--players")) options.players = std::max(1, std::atoi(next()));
     if (!std::strcmp(argv[i], "--sqlite-only")) options.sqliteOnly = true;
   }
-  const auto folder = std::filesystem::temp_directory_path() / "marivex-load-bench";
+  const auto folder =
+      std::filesystem::temp_directory_path() / ("marivex-load-bench-" + std::to_string(::getpid()));
   std::filesystem::remove_all(folder);
   {
     test::ServiceProcess service({"--data", (folder / "sqlite").string()});
@@ -185,7 +187,7 @@ int main(int argc, char** argv) {
     test::ThrowawayPostgres postgres;
     if (postgres.Running()) {
       test::ServiceProcess service({"--data", (folder / "pg").string(), "--postgres",
-                                       postgres.Database("load"), "--connections", "16"});
+                                    postgres.Database("load"), "--connections", "16"});
       if (service.Port() == 0) return 1;
       Run("postgres", service.Port(), options);
     }

@@ -8,6 +8,7 @@
 // a change in the machine's load during the run weighs on every size alike. Bounded: at most
 // `calls` pairs per size and 60 s of measuring per backend.
 
+#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -145,7 +146,8 @@ int main(int argc, char** argv) {
   std::printf("UploadRank + RankList of one player (in-process request handling), %d pairs\n",
               calls);
 
-  const auto folder = std::filesystem::temp_directory_path() / "marivex-ranking-bench";
+  const auto folder = std::filesystem::temp_directory_path() /
+                      ("marivex-ranking-bench-" + std::to_string(::getpid()));
   std::filesystem::remove_all(folder);
   {
     std::vector<std::unique_ptr<Subject>> subjects;

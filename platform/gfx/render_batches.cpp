@@ -20,7 +20,7 @@ float LargestScale(const glm::mat4& model) {
 
 template <class Entry>
 auto MeshSortKey(const Entry& entry) {
-  return std::make_tuple(entry.translucent, entry.mirrored, entry.unlit,
+  return std::make_tuple(entry.translucent, entry.swept, entry.mirrored, entry.unlit,
                          reinterpret_cast<std::uintptr_t>(entry.mesh),
                          reinterpret_cast<std::uintptr_t>(entry.texture));
 }
@@ -96,7 +96,10 @@ void SceneBatcher::AddRenderer(const Renderer& renderer, const TranslucencyQuery
   pending.unlit = IsUnlit(*renderer.material());
   pending.instance.model = model;
   pending.instance.color = color;
-  if (const float strength = renderer.ShownFloat(kSweepStrength); strength > 0.0f) {
+  pending.instance.sweep = glm::vec3(0.0f);
+  const float strength = renderer.ShownFloat(kSweepStrength);
+  pending.swept = strength > 0.0f;
+  if (pending.swept) {
     // Half the mesh's largest side: a ball's radius exactly.
     const glm::vec3 half = mesh.bounds().halfExtents();
     const float reach = glm::length(mesh.bounds().center()) + std::max({half.x, half.y, half.z});
@@ -145,6 +148,7 @@ void SceneBatcher::GroupMeshes() {
       batch.translucent = pending.translucent;
       batch.mirrored = pending.mirrored;
       batch.unlit = pending.unlit;
+      batch.swept = pending.swept;
       batch.first = static_cast<int>(meshInstances_.size());
     }
     ++meshBatches_.back().count;

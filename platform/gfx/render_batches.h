@@ -52,6 +52,9 @@ struct MeshBatch {
   bool translucent = false;
   bool mirrored = false;  // the models turn space inside out (an odd number of negative scales)
   bool unlit = false;     // shader "Unlit": shown at full brightness (number plates, markers)
+  // Its copies show a band (a number change): only these run the band's shader code, which a
+  // software renderer would otherwise pay for on every pixel of the road.
+  bool swept = false;
   int first = 0;
   int count = 0;
 };
@@ -108,6 +111,7 @@ class SceneBatcher {
     bool translucent;
     bool mirrored;
     bool unlit;
+    bool swept;
     MeshInstance instance;
   };
   struct PendingParticle {

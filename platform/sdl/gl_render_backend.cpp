@@ -40,17 +40,21 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec2 uFog;
 uniform float uLit;
-uniform vec3 uSweepAxis;
 out vec2 vUv;
 out vec4 vColor;
 out float vFog;
+#ifdef SWEEP
+uniform vec3 uSweepAxis;
 out vec2 vSweep;
+#endif
 void main() {
   vec4 world = aModel * vec4(aPosition, 1.0);
+#ifdef SWEEP
   // Where across the band's path this point lies: linear in the position, so it interpolates
   // exactly, and the band is sharp although light is worked out per vertex.
   float across = aSweep.z > 0.0 ? dot(world.xyz - aModel[3].xyz, uSweepAxis) / aSweep.z : 0.0;
   vSweep = vec2(across - aSweep.x, aSweep.y);
+#endif
   vec3 normal = normalize(mat3(aModel) * aNormal);
   float diffuse = max(dot(normal, uTowardLight), 0.0);
   vec3 light = mix(vec3(1.0), uAmbient + uLightColor * diffuse, uLit);
@@ -64,32 +68,36 @@ void main() {
 
 // Texture coordinates count from the top of a picture, as its rows are stored. Only see-through
 // meshes may discard pixels: a shader that can discard keeps a software renderer from skipping
-// hidden pixels early.
+// hidden pixels early. Only meshes that show a band get its code: a software renderer runs both
+// sides of a branch, so a test in the one shader cost every pixel of the road.
 const char* const kSeeThrough = "#define SEE_THROUGH\n";
+const char* const kSwept = "#define SWEEP\n";
 const char* const kMeshFragment = R"(
 uniform sampler2D uTexture;
 uniform vec3 uHorizon;
 in vec2 vUv;
 in vec4 vColor;
 in float vFog;
-in vec2 vSweep;
 layout(location = 0) out vec4 oColor;
+#ifdef SWEEP
+in vec2 vSweep;
 const float kSweepCoreWidth = 0.15;  // of the mesh's reach
 const float kSweepGlowWidth = 0.42;
 const vec3 kSweepCore = vec3(1.0, 0.9, 0.55);
 const vec3 kSweepGlow = vec3(1.0, 0.62, 0.08);
+#endif
 void main() {
   vec4 base = texture(uTexture, vUv) * vColor;
 #ifdef SEE_THROUGH
   if (base.a < 0.01) discard;
 #endif
-  if (vSweep.y > 0.0) {
-    // A white-hot core in a golden glow, which shows on white skins too.
-    float core = vSweep.x / kSweepCoreWidth;
-    float glow = vSweep.x / kSweepGlowWidth;
-    base.rgb = mix(base.rgb, kSweepGlow, clamp(0.45 * vSweep.y * exp(-glow * glow), 0.0, 1.0));
-    base.rgb = mix(base.rgb, kSweepCore, clamp(0.95 * vSweep.y * exp(-core * core), 0.0, 1.0));
-  }
+#ifdef SWEEP
+  // A white-hot core in a golden glow, which shows on white skins too.
+  float core = vSweep.x / kSweepCoreWidth;
+  float glow = vSweep.x / kSweepGlowWidth;
+  base.rgb = mix(base.rgb, kSweepGlow, clamp(0.45 * vSweep.y * exp(-glow * glow), 0.0, 1.0));
+  base.rgb = mix(base.rgb, kSweepCore, clamp(0.95 * vSweep.y * exp(-core * core), 0.0, 1.0));
+#endif
   oColor = vec4(mix(base.rgb, uHorizon, vFog), base.a);
 }
 )";
@@ -191,9 +199,14 @@ std::unique_ptr<GlRenderBackend> GlRenderBackend::Create(std::string& error) {
 }
 
 bool GlRenderBackend::Init(std::string& error) {
+  const std::string sweptVertex = std::string(kSwept) + kMeshVertex;
+  const std::string sweptFragment = std::string(kSwept) + kMeshFragment;
   if (!meshProgram_.Build("mesh", kMeshVertex, kMeshFragment) ||
       !seeThroughProgram_.Build("see-through mesh", kMeshVertex,
                                 std::string(kSeeThrough) + kMeshFragment) ||
+      !sweptProgram_.Build("mesh with a band", sweptVertex, sweptFragment) ||
+      !sweptSeeThroughProgram_.Build("see-through mesh with a band", sweptVertex,
+                                     std::string(kSeeThrough) + sweptFragment) ||
       !particleProgram_.Build("particles", kParticleVertex, kParticleFragment)) {
     error = "The renderer's shaders do not build on this OpenGL driver (see the log)";
     return false;
@@ -321,8 +334,7 @@ void GlRenderBackend::SetSharedUniforms(const GlProgram& program) {
   glActiveTexture(GL_TEXTURE0);
 }
 
-void GlRenderBackend::DrawMeshBatches(bool translucent) {
-  const GlProgram& program = translucent ? seeThroughProgram_ : meshProgram_;
+void GlRenderBackend::UseMeshProgram(const GlProgram& program) {
   program.Use();
   SetSharedUniforms(program);
   const glm::mat4 viewProjection = projection_ * view_;
@@ -337,8 +349,20 @@ void GlRenderBackend::DrawMeshBatches(bool translucent) {
   const glm::mat3 viewToWorld = glm::transpose(glm::mat3(view_));
   const glm::vec3 sweepAxis = glm::normalize(viewToWorld * glm::vec3(1.0f, 1.0f, 0.0f));
   glUniform3fv(program.Uniform("uSweepAxis"), 1, glm::value_ptr(sweepAxis));
+}
+
+void GlRenderBackend::DrawMeshBatches(bool translucent) {
+  const GlProgram* inUse = nullptr;
   for (const MeshBatch& batch : batcher_.meshBatches()) {
     if (batch.translucent != translucent) continue;
+    // Batches with a band come together (they sort so): the program changes at most twice.
+    const GlProgram& program = translucent
+                                   ? (batch.swept ? sweptSeeThroughProgram_ : seeThroughProgram_)
+                                   : (batch.swept ? sweptProgram_ : meshProgram_);
+    if (&program != inUse) {
+      UseMeshProgram(program);
+      inUse = &program;
+    }
     const GpuMesh& gpu = meshes_->Get(batch.mesh);
     SetFaceCulling(gpu.winding, batch.mirrored);
     glUniform1f(program.Uniform("uLit"), batch.unlit ? 0.0f : 1.0f);

@@ -76,10 +76,13 @@ class GlRenderBackend : public RenderBackend {
   void SetFaceCulling(Winding winding, bool mirrored);
   void UploadInstances();
   void SetSharedUniforms(const GlProgram& program);
+  void UseMeshProgram(const GlProgram& program);
 
   RenderSettings settings_;
   GlProgram meshProgram_;
   GlProgram seeThroughProgram_;
+  GlProgram sweptProgram_;  // the two above, with the band of a number change
+  GlProgram sweptSeeThroughProgram_;
   GlProgram particleProgram_;
   GLuint meshInstanceBuffer_ = 0;
   GLuint particleInstanceBuffer_ = 0;

@@ -59,6 +59,10 @@ glm::vec2 UiObject::TransformPoint(glm::vec2 localPoint) const {
   return glm::vec2(localToCanvas_ * glm::vec3(localPoint, 1.0f));
 }
 
+Rect UiObject::canvasBounds() const {
+  return BoundsOf(localRect_, localToCanvas_);
+}
+
 glm::vec2 UiObject::InverseTransformPoint(glm::vec2 canvasPoint) const {
   return glm::vec2(glm::inverse(localToCanvas_) * glm::vec3(canvasPoint, 1.0f));
 }

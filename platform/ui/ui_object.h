@@ -168,6 +168,8 @@ class UiObject {
   glm::vec2 InverseTransformPoint(glm::vec2 canvasPoint) const;
   // The pivot in canvas space (from the last layout).
   glm::vec2 canvasPosition() const { return TransformPoint(glm::vec2(0.0f)); }
+  // The upright box around the object's rectangle in canvas space (from the last layout).
+  Rect canvasBounds() const;
   // Moves the object so that its pivot lands on a canvas point.
   void SetCanvasPosition(glm::vec2 canvasPoint);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -106,7 +107,7 @@ class FileResourceLoaderTest : public ::testing::Test {
   // A folder of its own per test, so suites may run side by side.
   const fs::path base_ =
       fs::temp_directory_path() /
-      ("marivex_loader_" +
+      ("marivex_loader_" + std::to_string(::getpid()) + "_" +
        std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
   FileResourceLoader loader_{{content(), generated()}};
   std::vector<std::string> errors_;

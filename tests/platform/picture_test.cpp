@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <stb_image.h>
 
@@ -32,8 +33,9 @@ TEST(Screenshot, FlipRowsReversesTheRows) {
 }
 
 TEST(Screenshot, WritesAPngThatReadsBackTheSame) {
-  const std::filesystem::path file =
-      std::filesystem::path(testing::TempDir()) / "marivex-shot" / "nested" / "stripes.png";
+  const std::filesystem::path file = std::filesystem::path(testing::TempDir()) /
+                                     ("marivex-shot-" + std::to_string(::getpid())) / "nested" /
+                                     "stripes.png";
   std::filesystem::remove_all(file.parent_path());
   const Picture picture = Stripes(3, 5);
   std::string error;
@@ -51,12 +53,15 @@ TEST(Screenshot, RefusesAPictureOfTheWrongSize) {
   Picture picture = Stripes(3, 5);
   picture.rgba.pop_back();
   std::string error;
-  EXPECT_FALSE(WritePng(std::filesystem::path(testing::TempDir()) / "bad.png", picture, error));
+  EXPECT_FALSE(WritePng(std::filesystem::path(testing::TempDir()) /
+                            ("marivex-bad-" + std::to_string(::getpid()) + ".png"),
+                        picture, error));
   EXPECT_FALSE(error.empty());
 }
 
 TEST(Screenshot, NewNamesDoNotOverwrite) {
-  const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "marivex-names";
+  const std::filesystem::path folder =
+      std::filesystem::path(testing::TempDir()) / ("marivex-names-" + std::to_string(::getpid()));
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   const std::filesystem::path first = NewScreenshotPath(folder);

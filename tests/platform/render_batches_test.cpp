@@ -204,6 +204,15 @@ TEST(SceneBatcher, ABandAcrossAMeshTravelsWithItsCopyOnly) {
     EXPECT_NEAR(instance.sweep.z, 3.0f, 0.01f);  // the ball's radius in the world
   }
   EXPECT_EQ(banded, 1);
+  // Only the banded copy's batch runs the band's shader code.
+  int sweptBatches = 0;
+  for (const MeshBatch& batch : batcher.meshBatches()) {
+    for (int i = batch.first; i < batch.first + batch.count; ++i) {
+      EXPECT_EQ(batch.swept, batcher.meshInstances()[static_cast<std::size_t>(i)].sweep.y > 0.0f);
+    }
+    sweptBatches += batch.swept ? 1 : 0;
+  }
+  EXPECT_EQ(sweptBatches, 1);
 }
 
 }  // namespace

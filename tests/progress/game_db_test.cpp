@@ -301,6 +301,13 @@ TEST_F(ShippedContent, TutorialRowsFitTheTutorialStops) {
   const auto lastPlaced = [&](int passed) {
     return builtPoints - 1 + passed / tuning.track.SectionCPCount * tuning.track.SectionCPCount;
   };
+  // The road is drawn up to HeadCP points short of its end. An advance's new stretch is swept a
+  // moment after it, so the advance that has just happened is not counted.
+  const auto lastDrawn = [&](int passed) {
+    const int advances = passed / tuning.track.SectionCPCount;
+    return builtPoints - 1 - tuning.track.HeadCP +
+           std::max(0, advances - 1) * tuning.track.SectionCPCount;
+  };
 
   const DBSeries& tutorial = Tutorial();
   std::vector<int> rowPoint(11);
@@ -313,6 +320,8 @@ TEST_F(ShippedContent, TutorialRowsFitTheTutorialStops) {
   const int firstStop = ballStart + kFirstStopPassedCPs;
   EXPECT_GT(rowPoint[1], firstStop) << "row 1 must lie ahead at the first stop";
   EXPECT_LE(rowPoint[1], lastPlaced(kFirstStopPassedCPs)) << "row 1 must be placed by then";
+  EXPECT_LE(rowPoint[1], lastDrawn(kFirstStopPassedCPs))
+      << "row 1 must stand on the drawn road, not over the sky beyond it";
 
   const int secondStop = ballStart + kSecondStopPassedCPs;
   EXPECT_LT(rowPoint[kRowsBeforeSecondStop], secondStop)
@@ -321,6 +330,8 @@ TEST_F(ShippedContent, TutorialRowsFitTheTutorialStops) {
       << "row 6 must lie ahead at the second stop";
   EXPECT_LE(rowPoint[kRowsBeforeSecondStop + 1], lastPlaced(kSecondStopPassedCPs))
       << "row 6 must be placed by then";
+  EXPECT_LE(rowPoint[kRowsBeforeSecondStop + 1], lastDrawn(kSecondStopPassedCPs))
+      << "row 6 must stand on the drawn road";
 }
 
 TEST_F(ShippedContent, SeriesPlayEnoughRowsAndSingleRowsExist) {

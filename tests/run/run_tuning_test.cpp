@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -21,7 +22,8 @@ json AuthoredTuning() {
 }
 
 fs::path WriteTuning(const std::string& text, const std::string& name) {
-  const fs::path file = fs::temp_directory_path() / ("marivex-tuning-" + name + ".json");
+  const fs::path file = fs::temp_directory_path() /
+                        ("marivex-tuning-" + std::to_string(::getpid()) + "-" + name + ".json");
   std::ofstream(file) << text;
   return file;
 }

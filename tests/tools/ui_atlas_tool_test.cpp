@@ -1,5 +1,6 @@
 // The atlas tool on small folders of art: what it refuses, and the edges it extrudes.
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,10 +20,9 @@ namespace fs = std::filesystem;
 class UiAtlasTool : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ =
-        fs::temp_directory_path() /
-        ("marivex-ui-atlas-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-         "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root_ = fs::temp_directory_path() /
+            ("marivex-ui-atlas-" + std::to_string(::getpid()) + "-" + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root_);
     fs::create_directories(root_ / "art" / "common");
     Write("slices.json", "{}");

@@ -126,7 +126,8 @@ struct SpinEnd {
 };
 
 SpinEnd SpinAt(float framesPerSecond, std::uint64_t seed = 1) {
-  ScreensRig rig(true, testing_screens::ContentUiFolder(), {540.0f, 960.0f}, std::nullopt, seed);
+  ScreensRig rig(true, testing_screens::ContentUiFolder(), {540.0f, 960.0f}, std::nullopt,
+                 std::nullopt, seed);
   rig.Start();
   EXPECT_TRUE(rig.Until([&] { return rig.Current(UIConst::PANEL_GAME); }, 2.0f));
   rig.manager().ShowPopup(EconomyConst::POPUP_TURNTABLE);

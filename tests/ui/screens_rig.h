@@ -99,12 +99,6 @@ class ScreensRig {
     AdsManager manager;
   };
 
-  // The screens with no game service behind them, their own draws seeded by `screensSeed`.
-  ScreensRig(bool tutorialDone, std::filesystem::path uiFolder, glm::vec2 screen,
-             std::optional<AdNetworkSettings> network, std::uint64_t screensSeed)
-      : ScreensRig(tutorialDone, std::move(uiFolder), screen, std::move(network), std::nullopt,
-                   screensSeed) {}
-
   explicit ScreensRig(bool tutorialDone = true, std::filesystem::path uiFolder = ContentUiFolder(),
                       glm::vec2 screen = {540.0f, 960.0f},
                       std::optional<AdNetworkSettings> network = std::nullopt,
@@ -112,7 +106,10 @@ class ScreensRig {
                       std::uint64_t screensSeed = 1)
       : rig_(7, tutorialDone), statistics_("", "test-device") {
     std::string error;
-    EXPECT_TRUE(ui_->Init({std::move(uiFolder), AtlasFolder(), false}, error)) << error;
+    // The screen's size picks the atlas, as a program's does.
+    ui::UiSystemOptions options{std::move(uiFolder), AtlasFolder(), false};
+    options.screenSize = screen;
+    EXPECT_TRUE(ui_->Init(options, error)) << error;
     rig_.StartHost();
     canvas().SetScreenSize(screen);
     host().input().screenWidth = screen.x;
@@ -161,6 +158,7 @@ class ScreensRig {
 
   RunHost& host() { return rig_.host(); }
   World& world() { return rig_.world(); }
+  const RunTuning& tuning() const { return rig_.tuning(); }
   KeyValueStore& store() { return rig_.store(); }
   UIManager& manager() { return screens_->manager(); }
   GameScreens* screens() { return screens_.get(); }

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include "platform/gfx/camera.h"
+#include "platform/gfx/mesh.h"
 #include "platform/storage/key_value_store.h"
 #include "progress/str_data.h"
 #include "run/autopilot.h"
+#include "run/infinite_track.h"
 #include "run/obstacle_controller.h"
 #include "run/world.h"
 #include "screens_rig.h"
+#include "tutorial_play.h"
+#include "ui/screen_point.h"
 #include "ui/screens/panel_game.h"
 
 namespace marivex {
@@ -20,25 +25,8 @@ class ScreensTutorial : public testing::Test {
 
   PanelGame& game() { return rig.Screen<PanelGame>(UIConst::PANEL_GAME); }
   ui::UiObject& guideLayer() { return *game().panel_Guide; }
-  // Plays with the autopilot until the tutorial layer shows, at most `seconds`.
   bool PlayUntilStop(float seconds) {
-    for (float t = 0; t < seconds; t += ScreensRig::kFrame) {
-      if (guideLayer().activeSelf()) {
-        LiftFinger();
-        return true;
-      }
-      if (!rig.world().controller().isPause) pilot.Steer();
-      rig.host().Frame(ScreensRig::kFrame);
-    }
-    return guideLayer().activeSelf();
-  }
-  // The steering finger leaves the screen, as a player's does before tapping.
-  void LiftFinger() {
-    PointerInput& pointer = rig.host().input();
-    if (!pointer.held) return;
-    pointer.held = false;
-    pointer.released = true;
-    rig.host().Frame(ScreensRig::kFrame);
+    return testing_screens::PlayToTheNextStop(rig, pilot, guideLayer(), seconds);
   }
   int Active(const char* name) {
     int count = 0;
@@ -48,6 +36,26 @@ class ScreensTutorial : public testing::Test {
     return count;
   }
   std::string Text(const char* path) { return guideLayer().Find(path)->Get<ui::Text>()->text(); }
+  // At a stop, the row the tutorial points at stands on a drawn section of the road and nearer
+  // than where the road fades into the sky.
+  void ExpectTheNextRowOnTheDrawnRoad() {
+    World& world = rig.world();
+    ObstacleTriple* row = world.obstacles().GetNextObstacleArray(world.player().curSeriesNum);
+    ASSERT_NE(row, nullptr);
+    const glm::vec3 camera = world.camera().node().position();
+    for (int lane = 0; lane < 3; ++lane) {
+      const glm::vec3 obstacle = (*row)[lane]->node().position();
+      EXPECT_LT(glm::distance(camera, obstacle), rig.tuning().renderLook.fogEnd) << "lane " << lane;
+      bool onASection = false;
+      for (const MeshPtr& section : world.track().sectionMeshes()) {
+        const MeshBounds& bounds = section->bounds();
+        onASection = onASection || (section->vertexCount() > 0 && obstacle.x >= bounds.min.x &&
+                                    obstacle.x <= bounds.max.x && obstacle.z >= bounds.min.z &&
+                                    obstacle.z <= bounds.max.z);
+      }
+      EXPECT_TRUE(onASection) << "lane " << lane << " stands beyond the drawn road";
+    }
+  }
 
   ScreensRig rig;
   Autopilot pilot;
@@ -60,6 +68,7 @@ TEST_F(ScreensTutorial, TwoStopsThenTheLastPageFinishTheTutorial) {
 
   ASSERT_TRUE(PlayUntilStop(30.0f));
   EXPECT_TRUE(rig.world().controller().isPause);
+  ExpectTheNextRowOnTheDrawnRoad();
   EXPECT_EQ(Text("Text_Tip"), StrData::GetStr(STR::GUIDETIP1));
   EXPECT_EQ(Active("Image_RightTip") + Active("Image_WrongTip"), 3);
   EXPECT_EQ(rig.world().obstacles().pausePassCPNum, 24);
@@ -72,6 +81,7 @@ TEST_F(ScreensTutorial, TwoStopsThenTheLastPageFinishTheTutorial) {
   EXPECT_FALSE(rig.world().controller().isPause);
 
   ASSERT_TRUE(PlayUntilStop(60.0f));
+  ExpectTheNextRowOnTheDrawnRoad();
   EXPECT_EQ(Text("Text_Tip"), StrData::GetStr(STR::GUIDETIP2));
   EXPECT_EQ(Active("Image_RightTip") + Active("Image_WrongTip"), 0);
   EXPECT_EQ(Text("Panel_MiddleObstacle/Text_Score").rfind('+', 0), 0u);
@@ -88,6 +98,36 @@ TEST_F(ScreensTutorial, TwoStopsThenTheLastPageFinishTheTutorial) {
   EXPECT_FALSE(rig.world().controller().isPause);
   EXPECT_EQ(game().guide().guideStatus(), 3);
   EXPECT_EQ(game().guide().pausePassCPNum(), 0);
+}
+
+// A window resized at a stop: each overlay goes to where its obstacle's top now appears.
+TEST_F(ScreensTutorial, TheStopsOverlaysFollowAResizedWindow) {
+  rig.Start();
+  ASSERT_TRUE(rig.Until([&] { return rig.Current(UIConst::PANEL_GAME); }, 2.0f));
+  rig.Tap(game().startButton->object());
+  ASSERT_TRUE(PlayUntilStop(30.0f));
+  PointerInput& pointer = rig.host().input();
+  pointer.screenWidth = 1125.0f;
+  pointer.screenHeight = 2436.0f;
+  rig.Frames(2);
+  rig.canvas().Layout();
+  ASSERT_EQ(rig.canvas().screenSize(), glm::vec2(1125.0f, 2436.0f));
+
+  World& world = rig.world();
+  ObstacleTriple* row = world.obstacles().GetNextObstacleArray(world.player().curSeriesNum);
+  ASSERT_NE(row, nullptr);
+  const char* lanes[] = {"Panel_LeftObstacle", "Panel_MiddleObstacle", "Panel_RightObstacle"};
+  for (int lane = 0; lane < 3; ++lane) {
+    const Node& obstacle = (*row)[lane]->node();
+    const glm::vec3 top =
+        obstacle.position() + obstacle.up() * (obstacle.Find("Welter")->lossyScale().y * 0.5f);
+    const glm::vec2 screen = rig.canvas().screenSize();
+    const glm::vec3 point = WorldToScreenPoint(world.camera(), top, screen);
+    const glm::vec2 expected = rig.canvas().ScreenToCanvas(glm::vec2(point.x, screen.y - point.y));
+    const glm::vec2 placed = guideLayer().Find(lanes[lane])->canvasPosition();
+    EXPECT_NEAR(placed.x, expected.x, 0.5f) << lanes[lane];
+    EXPECT_NEAR(placed.y, expected.y, 0.5f) << lanes[lane];
+  }
 }
 
 }  // namespace

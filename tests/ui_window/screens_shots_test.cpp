@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -53,10 +54,9 @@ class ScreensShots : public testing::Test {
     pass_ = new GlUiPass();
     ASSERT_TRUE(pass_->Init(error)) << error;
     atlas_ = new ui::SpriteAtlas();
-    // The same atlas the rig's UI reads (it starts at its default size of 540 x 960), or the
-    // pictures sample wrong places.
-    constexpr float kReferenceWidth = 750.0f;
-    const std::string_view stem = ui::SpriteAtlas::FileStemFor(540.0f / kReferenceWidth);
+    // The same atlas the rig's UI reads for the pictures' size, or they sample wrong places.
+    const std::string_view stem =
+        ui::SpriteAtlas::FileStemFor(ShotSize().x / ui::UiCanvas::kReferenceWidth);
     ASSERT_TRUE(atlas_->Load(testing_screens::AtlasFolder(), true, error, stem)) << error;
     pass_->SetAtlas(*atlas_);
   }
@@ -86,7 +86,9 @@ class ScreensShots : public testing::Test {
 
   static std::filesystem::path Folder() {
     const char* chosen = std::getenv("MARIVEX_SHOTS");
-    return chosen ? std::filesystem::path(chosen) : std::filesystem::path(testing::TempDir());
+    return chosen ? std::filesystem::path(chosen)
+                  : std::filesystem::path(testing::TempDir()) /
+                        ("marivex-shots-" + std::to_string(::getpid()));
   }
 
   // Draws the rig's UI and writes it as <name>_<language>.png.

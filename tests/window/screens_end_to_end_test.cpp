@@ -2,7 +2,7 @@
 // are checked by their regions, the player's progress by its store and its analytics log.
 //
 // Every run uses seed 1 and 0.05 s frames, so each replays frame for frame. On seed 1 a ball
-// nobody steers breaks a few numbers and dies about 4.5 s after the tap to start, with two
+// nobody steers breaks a few numbers and dies about 4 s after the tap to start, with two
 // lives left and 3 points; the game's own pilot ("autoplay on") plays the tutorial to its end in
 // under 25 s and, after it, 25 s of a run worth more than 100 points. A tuning that moves these
 // moments fails these tests at the step that no longer lines up: time their scripts anew. Button
@@ -19,7 +19,7 @@ namespace marivex {
 namespace {
 
 constexpr const char* kStart = "270 700";    // the home face's tap area, also the resume tap
-constexpr const char* kRevive = "270 573";   // the game over's revive button
+constexpr const char* kRevive = "341 661";   // the game over's revive button
 constexpr const char* kRestart = "270 900";  // the game over's "tap to start" strip
 constexpr const char* kAdClose = "482 58";   // the advertisement card's close button
 constexpr float kAdSeconds = 5.0f;           // the simulated network's countdown
@@ -38,14 +38,14 @@ bool TutorialMarks(const Png& shot) {
 }
 // The points and the combo of each obstacle (gold) at the second stop, over the dimmed run.
 bool TutorialPoints(const Png& shot) {
-  return shot.Count(190, 250, 350, 285, Gold) > 150 && !LoadingBackdrop(shot);
+  return shot.Count(190, 328, 350, 365, Gold) > 150 && !LoadingBackdrop(shot);
 }
-// The revive button in colour (a life is left) or grey (none is).
+// The revive button, right of its ring, in colour (a life is left) or grey (none is).
 bool ReviveButtonLive(const Png& shot) {
-  return shot.Count(150, 540, 430, 600, Navy) > 5000;
+  return shot.Count(200, 630, 480, 690, Navy) > 5000;
 }
 bool ReviveButtonGrey(const Png& shot) {
-  return shot.Count(150, 540, 430, 600, Grey) > 10000;
+  return shot.Count(200, 630, 480, 690, Grey) > 10000;
 }
 // The gold badge of the card's countdown, gone once the countdown has ended.
 bool AdCountdown(const Png& shot) {
@@ -58,9 +58,10 @@ std::vector<bool> CounterDigits(const Png& shot) {
     for (int x = 430; x < 505; ++x) mask.push_back(NearWhite(shot.At(x, y)));
   return mask;
 }
-// A coin on its way from the card to the counter, over the card's upper part and beside it.
+// A coin on its way from the card to the counter, over the card's upper part and beside it
+// (the card's own coins stand lower).
 bool CoinInFlight(const Png& shot) {
-  return shot.Count(240, 80, 470, 400, Gold) > 150;
+  return shot.Count(240, 80, 470, 360, Gold) > 150;
 }
 // The playing face: the HUD's ball-number badge at the top left and no card over it.
 bool PlayingFace(const Png& shot) {

@@ -42,9 +42,9 @@ inline bool HomeFace(const Png& shot) {
   return shot.Count(80, 215, 465, 300, Navy) > 3000 &&
          shot.Count(130, 770, 410, 820, NearWhite) > 800;
 }
-// The white score card of the game over.
+// The white score card of the game over, hanging from the top.
 inline bool GameOverCard(const Png& shot) {
-  return shot.Count(80, 150, 460, 480, NearWhite) > 380 * 330 * 6 / 10;
+  return shot.Count(80, 130, 460, 450, NearWhite) > 380 * 320 * 6 / 10;
 }
 // The network's full-screen card: its dark backdrop and its close button.
 inline bool AdCard(const Png& shot) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <sys/wait.h>
 
@@ -71,9 +72,9 @@ TEST_F(UiDemo, DrawsItsScreenInOneCallAtEverySize) {
   const bool haveXvfb = fs::exists("/usr/bin/xvfb-run");
   for (const Size size : {Size{540, 960, false}, Size{1125, 2436, false}, Size{540, 960, true}}) {
     if (size.xvfb && !haveXvfb) continue;
-    const fs::path shot =
-        fs::path(testing::TempDir()) /
-        ("marivex-ui-demo-" + std::to_string(size.width) + (size.xvfb ? "-xvfb" : "") + ".png");
+    const fs::path shot = fs::path(testing::TempDir()) /
+                          ("marivex-ui-demo-" + std::to_string(::getpid()) + "-" +
+                           std::to_string(size.width) + (size.xvfb ? "-xvfb" : "") + ".png");
     const Outcome outcome = Run({"--width", std::to_string(size.width), "--height",
                                  std::to_string(size.height), "--frames", "90", "--burst-at", "80",
                                  "--tab", "Tail", "--type", "Li 明", "--screenshot", shot.string()},

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -84,7 +85,8 @@ class UiRender : public testing::Test {
     return d.x <= tolerance && d.y <= tolerance && d.z <= tolerance;
   }
   static void Save(const Picture& picture, const char* name) {
-    const std::filesystem::path file = std::filesystem::path(testing::TempDir()) / name;
+    const std::filesystem::path file =
+        std::filesystem::path(testing::TempDir()) / (std::to_string(::getpid()) + "-" + name);
     std::string error;
     ASSERT_TRUE(WritePng(file, picture, error)) << error;
     std::cout << "UI picture: " << file.string() << "\n";

@@ -41,7 +41,7 @@ TEST_F(GameProcess, AScriptedRunDrawsTheRoadAndTheObstacles) {
 // first one comes.
 TEST_F(GameProcess, ANumberChangeSweepsABandAcrossTheBall) {
   constexpr double kFrame = 1.0 / 30.0;
-  const std::string play = "--seed 3 --fixed-dt 0.0333333 ";
+  const std::string play = "--seed 1 --fixed-dt 0.0333333 ";
   const Display display = HaveXvfb() ? Display::Xvfb : Display::Offscreen;
   const auto changes = [&](int frames) {
     fs::remove_all(folder_ / "data");
@@ -223,7 +223,9 @@ TEST_F(GameProcess, TheBenchmarkPrintsItsFigures) {
   EXPECT_GT(figures["all_frames"].get<int>(), 30);  // loading, home and the restart beside them
   // The run was reached through the home face and restarted back to it.
   EXPECT_GT(figures["home_ready_ms"].get<double>(), figures["first_frame_ms"].get<double>());
-  EXPECT_GE(figures["restart_to_home_ms"].get<double>(), 500.0);  // the loading screen's wait
+  // The loading screen waits 0.5 s of game time; the clock is read after its first frame was
+  // drawn, which already counted towards the wait, so allow that one frame.
+  EXPECT_GE(figures["restart_to_home_ms"].get<double>(), 450.0);
   EXPECT_LE(figures["draw_calls"].get<int>(), 40);
   EXPECT_GT(figures["triangles"].get<int>(), 0);
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -84,8 +85,8 @@ TEST_F(WindowRender, DrawsARunSceneInAFewInstancedCalls) {
   EXPECT_EQ(stats.renderers + stats.culled, 2 + 2 * 3 * RunLikeScene::kRows);
   EXPECT_GT(stats.triangles, 60 * 12);
 
-  const std::filesystem::path file =
-      std::filesystem::path(testing::TempDir()) / "marivex-run-scene.png";
+  const std::filesystem::path file = std::filesystem::path(testing::TempDir()) /
+                                     ("marivex-run-scene-" + std::to_string(::getpid()) + ".png");
   std::string error;
   ASSERT_TRUE(WritePng(file, picture, error)) << error;
   std::cout << "run scene picture: " << file.string() << "\n";
@@ -155,8 +156,8 @@ TEST_F(WindowRender, ASweepLightsABandAcrossTheBallOnly) {
   block.SetFloat(kSweepStrength, 1.0f);
   scene.ball->Get<Renderer>()->SetPropertyBlock(block);
   const Picture swept = Render(scene);
-  const std::filesystem::path file =
-      std::filesystem::path(testing::TempDir()) / "marivex-sweep.png";
+  const std::filesystem::path file = std::filesystem::path(testing::TempDir()) /
+                                     ("marivex-sweep-" + std::to_string(::getpid()) + ".png");
   std::string error;
   ASSERT_TRUE(WritePng(file, swept, error)) << error;
   std::cout << "swept ball picture: " << file.string() << "\n";

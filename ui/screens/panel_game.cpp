@@ -7,6 +7,7 @@
 #include "ads/analytics_events.h"
 #include "ads/statistics_manager.h"
 #include "platform/core/log.h"
+#include "platform/gfx/camera.h"
 #include "platform/storage/key_value_store.h"
 #include "platform/ui/ui_canvas.h"
 #include "platform/ui/widgets.h"
@@ -50,6 +51,14 @@ void MoveDown(ui::UiObject& object, float units) {
 
 bool IsTallScreen(const ui::UiCanvas& canvas) {
   return glm::ivec2(canvas.screenSize()) == kTallScreen;
+}
+
+// The middle of an obstacle's top face, in the world.
+glm::vec3 ObstacleTop(const ObstacleScripts& obs) {
+  const Node& root = obs.node();
+  const Node* body = root.Find("Welter");
+  const float halfHeight = body ? body->lossyScale().y * 0.5f : 0.0f;
+  return root.position() + root.up() * halfHeight;
 }
 }  // namespace
 
@@ -289,6 +298,11 @@ void PanelGame::DetachBall() {
 }
 
 void PanelGame::Update(float deltaTime) {
+  // The window may have been resized: the tips, the plus-number lines and the tutorial layer
+  // follow its width.
+  const ui::UiCanvas& canvas = UIManager::Instance()->canvas();
+  uiScaleFix = canvas.scaleFactor();
+  if (panel_Guide->activeSelf() && canvas.screenSize() != guideScreen_) PlaceGuideLayer();
   if (panelColor.a > 0.0f) {
     panelColor.a = std::max(0.0f, panelColor.a - deltaTime);
     panel->color = panelColor;
@@ -413,25 +427,24 @@ void PanelGame::GetScore(int32_t score, int32_t coefficient) {
 }
 
 void PanelGame::ArrivePauseCP() {
-  UpdateGuideStatus();
+  // The stop's texts stand alone: a tip or plus-number line still rising would cross them.
+  tip_.Clear();
+  ApplyTip();
+  scoreLines_.Clear();
+  scoreTipText->SetText("");
+  // Shown first, so the layer is laid out where its overlays are placed.
   panel_Guide->SetActive(true);
+  UpdateGuideStatus();
 }
 
 void PanelGame::UpdateGuideStatus() {
   ObstacleController& obstacles = world().obstacles();
-  ObstacleTriple* row = obstacles.GetNextObstacleArray(player->curSeriesNum);
-  if (row) {
-    const int32_t best = (*row)[0]->GetOptimumNum();
+  guideRow_ = obstacles.GetNextObstacleArray(player->curSeriesNum);
+  if (guideRow_) {
+    const int32_t best = (*guideRow_)[0]->GetOptimumNum();
     for (std::size_t lane = 0; lane < guideObstacles.size(); ++lane) {
-      SetGuideObstacle(guideObstacles[lane], *(*row)[static_cast<int>(lane)], best);
+      SetGuideObstacle(guideObstacles[lane], *(*guideRow_)[static_cast<int>(lane)], best);
     }
-    // Above the row; below it when a far row leaves no room under the score and the bar.
-    const glm::vec2 middle = guideObstacles[1].root->localPosition();
-    const float highest = UIManager::Instance()->canvas().size().y * 0.5f - kGuideTipTopMargin;
-    const float above = middle.y + kGuideTipAbove;
-    const float tipY = above <= highest ? above : middle.y - kGuideTipAbove;
-    guideTipText->object().SetLocalPosition(glm::vec2(0.0f, tipY));
-    guideTip2Text->object().SetLocalPosition(glm::vec2(0.0f, tipY - kGuideTip2Below));
   } else {
     log::Info("the tutorial stop came before the next row was placed");
   }
@@ -454,15 +467,69 @@ void PanelGame::UpdateGuideStatus() {
       world().controller().isGuide = "False";
       break;
   }
+  PlaceGuideLayer();
+}
+
+void PanelGame::PlaceGuideLayer() {
+  ui::UiCanvas& canvas = UIManager::Instance()->canvas();
+  guideScreen_ = canvas.screenSize();
+  if (!guideRow_) return;
+  canvas.Layout();
+  for (std::size_t lane = 0; lane < guideObstacles.size(); ++lane) {
+    PlaceGuideObstacle(guideObstacles[lane], *(*guideRow_)[static_cast<int>(lane)]);
+  }
+  PlaceGuideTexts();
+}
+
+void PanelGame::PlaceGuideObstacle(GuideObstacle& overlay, const ObstacleScripts& obs) {
+  // The overlay stands on the obstacle's top, so its marks and labels leave the number seen.
+  overlay.root->SetCanvasPosition(CanvasPointOf(ObstacleTop(obs)));
+}
+
+glm::vec2 PanelGame::CanvasPointOf(glm::vec3 worldPoint) const {
+  const ui::UiCanvas& canvas = UIManager::Instance()->canvas();
+  const glm::vec2 screen = canvas.screenSize();
+  const glm::vec3 point = WorldToScreenPoint(world().camera(), worldPoint, screen);
+  return glm::vec2(point.x - screen.x * 0.5f, point.y - screen.y * 0.5f) / canvas.scaleFactor();
+}
+
+// Over the row's marks and labels when the texts stay clear of the score bar's labels (which
+// sit lower on a tall screen); otherwise on the empty road under the ball.
+void PanelGame::PlaceGuideTexts() {
+  ui::UiCanvas& canvas = UIManager::Instance()->canvas();
+  canvas.Layout();
+  float rowTop = -1e30f;
+  for (const GuideObstacle& overlay : guideObstacles) {
+    rowTop = std::max(rowTop, overlay.root->canvasPosition().y);
+    for (const ui::UiObject* shown : {overlay.rightTip, overlay.wrongTip}) {
+      if (shown->activeSelf()) rowTop = std::max(rowTop, shown->canvasBounds().max().y);
+    }
+    for (const ui::Text* label : {overlay.score, overlay.combo}) {
+      if (!label->text().empty()) rowTop = std::max(rowTop, label->object().canvasBounds().max().y);
+    }
+  }
+  const float barBottom = std::min(scoreText->object().canvasBounds().min.y,
+                                   tagscoreText->object().canvasBounds().min.y);
+  const float halfTip = guideTipText->object().size().y * 0.5f;
+  // How far the lowest text reaches under the first one's middle.
+  const float reachDown = guideTip2Text->text().empty()
+                              ? halfTip
+                              : kGuideTip2Below + guideTip2Text->object().size().y * 0.5f;
+  float tipY = rowTop + kGuideTipGap + reachDown;
+  if (tipY + halfTip + kGuideTipGap > barBottom) {
+    // The ball is round: its lowest point on the screen is down the camera's up.
+    const Node& ball = world().ball();
+    const glm::vec3 ballBottom =
+        ball.position() - world().camera().node().up() * (ball.lossyScale().y * 0.5f);
+    tipY = CanvasPointOf(ballBottom).y - kGuideTipGap - halfTip;
+  }
+  const float tipX = guideTipText->object().canvasPosition().x;
+  guideTipText->object().SetCanvasPosition(glm::vec2(tipX, tipY));
+  guideTip2Text->object().SetCanvasPosition(glm::vec2(tipX, tipY - kGuideTip2Below));
 }
 
 void PanelGame::SetGuideObstacle(GuideObstacle& overlay, const ObstacleScripts& obs,
                                  int32_t optimumNum) {
-  const ui::UiCanvas& canvas = UIManager::Instance()->canvas();
-  const glm::vec2 screen = canvas.screenSize();
-  const glm::vec3 point = WorldToScreenPoint(world().camera(), obs.node().position(), screen);
-  overlay.root->SetLocalPosition(glm::vec2(point.x - screen.x * 0.5f, point.y - screen.y * 0.5f) /
-                                 uiScaleFix);
   overlay.rightTip->SetActive(false);
   overlay.wrongTip->SetActive(false);
   overlay.combo->SetText("");

@@ -21,6 +21,7 @@ class Button;
 }
 class ItemCurrency;
 class ObstacleScripts;
+struct ObstacleTriple;
 class PlayerController;
 class World;
 
@@ -33,12 +34,11 @@ class PanelGame : public IScreen {
   static constexpr float kTipY = -350.0f;        // screen units, the short tips
   static constexpr float kNumberTipY = -450.0f;  // screen units, the ball's new number
   static constexpr float kNumberTipSize = 125.0f;
-  static constexpr float kGuideTipAbove = 200.0f;  // reference units over the middle obstacle
-  static constexpr float kGuideTip2Below = 110.0f;
+  static constexpr float kGuideTip2Below = 110.0f;  // reference units under the first text
+  static constexpr float kGuideTipGap = 16.0f;   // reference units kept around the tutorial's text
   static constexpr float kBreathSeconds = 1.2f;  // one breath of the tap-to-start hint
   static constexpr float kBreathScale = 0.06f;   // of its size, at the deepest breath
   static constexpr float kPi = 3.14159265f;
-  static constexpr float kGuideTipTopMargin = 420.0f;  // reference units kept free at the top
 
   explicit PanelGame(const ScreenServices& services) : services_(services) {}
   ~PanelGame() override;
@@ -94,6 +94,11 @@ class PanelGame : public IScreen {
   void DetachBall();
   void UpdateScoreTip(float deltaTime);
   void SetGuideObstacle(GuideObstacle& overlay, const ObstacleScripts& obs, int32_t optimumNum);
+  // Where the stop's overlays and texts stand, for the screen's size now.
+  void PlaceGuideLayer();
+  void PlaceGuideObstacle(GuideObstacle& overlay, const ObstacleScripts& obs);
+  void PlaceGuideTexts();
+  glm::vec2 CanvasPointOf(glm::vec3 worldPoint) const;
   void ApplyTip();
   void PlaySound(int32_t type) const;
   World& world() const;
@@ -134,6 +139,8 @@ class PanelGame : public IScreen {
   ScoreLines scoreLines_;
   MilestoneBar bar_;
   TutorialGuide guide_;
+  ObstacleTriple* guideRow_ = nullptr;  // the row the tutorial layer points at
+  glm::vec2 guideScreen_{0.0f};         // the screen's pixels when the layer was placed
   ui::Color panelColor{0.0f, 0.0f, 0.0f, 1.0f};
   float uiScaleFix = 1.0f;
   float hintTime_ = 0.0f;  // seconds the tap-to-start hint has breathed

@@ -77,6 +77,8 @@ void PanelGameOver::Init(ui::UiObject& object) {
   restartButton->onClick.Add([this] { OnRestartClick(); });
   if (RankScreens* rank = RankScreens::Instance()) rank->AttachGameOver(object);
   const ui::UiCanvas& canvas = UIManager::Instance()->canvas();
+  // The card hangs from the top and the revive button from the bottom, so the band between
+  // them (where the rank lines go) holds at every height; these moves make room for a notch.
   if (glm::ivec2(canvas.screenSize()) == kTallScreen) {
     MoveDown(UIUtils::Object(object, "Panel_Top/Panel_Score"), 100.0f);
     MoveDown(UIUtils::Object(object, "Panel_Top/Panel_ShowCurrency"), 100.0f);
