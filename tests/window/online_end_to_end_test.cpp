@@ -3,8 +3,8 @@
 // the rank itself against what the service holds when asked as another device would, and
 // against the replies the game logged.
 //
-// Every run uses seed 1 and 0.05 s frames: a ball nobody steers dies about 4.5 s after the tap to
-// start with 3 points. The service's replies come in wall time, so the pictures of a screen that
+// Every run uses seed 1 and 0.05 s frames: a ball nobody steers dies within 4 s of the tap to
+// start, with 3 points. The service's replies come in wall time, so the pictures of a screen that
 // waits for one are taken as a series and the first that shows the answer is read. The ranking's
 // rows are 83.5 pixels apart from y = 217 at 540 × 960.
 
@@ -35,7 +35,6 @@ constexpr int kSeedOneScore = 3;                   // the points of seed 1's fir
 // wall clock, so this leaves the reply about a second of wall time), and of game over.
 constexpr int kAnswerPictures = 20;
 constexpr int kOverPictures = 24;
-constexpr int kWreckPictures = 3;  // game over's pictures, 0.25 s apart, that show the wreck
 
 constexpr int kFirstRowTop = 217;
 constexpr double kRowPitch = 83.5;
@@ -99,21 +98,20 @@ int TypedLetters(const Png& shot) {
   return shot.Count(90, 365, 300, 405, Ink);
 }
 
-// Game over's "World rank" line, white, in the band between the score card and the revive
-// button.
+// Game over's "World rank" line, white, between the score card and the revive button.
 bool RankLine(const Png& shot) {
-  return GameOverCard(shot) && shot.Count(150, 490, 390, 511, [](const Rgb& c) {
+  return GameOverCard(shot) && shot.Count(150, 495, 500, 532, [](const Rgb& c) {
     return c.r > 180 && c.g > 180 && c.b > 180;
-  }) > 20;
+  }) > 400;
 }
 // The blue pill under it with the points that climb a rank (none at the top).
 bool ClimbPill(const Png& shot) {
-  return GameOverCard(shot) && shot.Count(150, 488, 390, 524, Navy) > 400;
+  return GameOverCard(shot) && shot.Count(150, 543, 530, 583, Navy) > 4000;
 }
-// The gold count of places climbed beside the rank, shown only when the rank has moved.
+// The gold count of places moved at the line's end, shown only when the rank has moved.
 bool PlacesMoved(const Png& shot) {
-  return shot.Count(150, 490, 390, 511,
-                    [](const Rgb& c) { return c.r > 150 && c.g > 110 && c.b < 60; }) > 3;
+  return shot.Count(440, 495, 500, 532,
+                    [](const Rgb& c) { return c.r > 150 && c.g > 110 && c.b < 60; }) > 30;
 }
 
 // --- the service, asked as another device would
@@ -315,9 +313,7 @@ TEST_F(OnlineEndToEnd, WithTheServiceStoppedTheRankingSaysSoAndGameOverShowsNoRa
   ASSERT_TRUE(over) << "the run never ended";
   for (int i = *over; i < kOverPictures; ++i) {
     const Png shot = Picture("over" + std::to_string(i));
-    EXPECT_FALSE(RankLine(shot)) << "a rank in picture " << i;
-    // The wreck's blue pieces fly through the pill's place for the first half second.
-    if (i >= *over + kWreckPictures) EXPECT_FALSE(ClimbPill(shot)) << "a pill in picture " << i;
+    EXPECT_FALSE(RankLine(shot) || ClimbPill(shot)) << "a rank in picture " << i;
   }
   EXPECT_NE(outcome.err.find("retry "), std::string::npos) << "the game never tried the service";
 }
