@@ -12,17 +12,76 @@
 
 namespace marivex {
 
-WindowFrame::Drawn WindowFrame::Draw(RunHost& host, ui::UiSystem& ui,
-                                     const ui::UiObject* /*dimLayer*/, glm::ivec2 drawable) {
+namespace {
+
+void ClearTo(const ui::UiVertex& colour, glm::ivec2 drawable) {
+  glViewport(0, 0, drawable.x, drawable.y);
+  glClearColor(colour.color[0] / 255.0f, colour.color[1] / 255.0f, colour.color[2] / 255.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+}  // namespace
+
+bool WindowFrame::Init(std::string& error) {
+  if (backdrop_.Init()) return true;
+  error = "The backdrop's shader does not build on this OpenGL driver (see the log)";
+  return false;
+}
+
+WindowFrame::Drawn WindowFrame::Draw(RunHost& host, ui::UiSystem& ui, const ui::UiObject* dimLayer,
+                                     glm::ivec2 drawable) {
+  const ui::UiDrawList& list = ui.BuildDrawList(dimLayer);
   Drawn drawn;
+  if (const std::size_t cover = list.LastOpaqueCover(); cover != ui::UiDrawList::kNone) {
+    backdropValid_ = false;
+    ClearTo(list.vertices()[cover * 4], drawable);
+    drawn.drawCalls = screens_.Draw(list, ui.fonts(), drawable, cover + 1).drawCalls;
+    return drawn;
+  }
   backend_.BeginFrame(host.world().camera());
   backend_.DrawScene(host.world().nodes());
   backend_.DrawScene(host.persistentNodes());
-  backend_.EndFrame();
+  const bool worldSame = backend_.Gather();
+  const std::size_t under = list.markedEnd();
+  if (under == ui::UiDrawList::kNone || under == 0) {
+    backdropValid_ = false;
+    return DrawDirect(list, ui, drawable);
+  }
+  drawn.backdropKept = KeptFits(list, under, worldSame, drawable, ui.fonts().changed());
+  if (!drawn.backdropKept) {
+    backdrop_.BeginDrawing(drawable);
+    backend_.DrawGathered();
+    backend_.KeepGathered();
+    drawn.worldDrawn = true;
+    drawn.drawCalls += backend_.lastFrame().drawCalls;
+    drawn.drawCalls += screens_.Draw(list, ui.fonts(), drawable, 0, under).drawCalls;
+    GlBackdrop::EndDrawing();
+    keptUnder_.assign(list.vertices().begin(), list.vertices().begin() + under * 4);
+    backdropValid_ = true;
+  }
+  backdrop_.CopyToWindow();
+  ++drawn.drawCalls;
+  drawn.drawCalls += screens_.Draw(list, ui.fonts(), drawable, under).drawCalls;
+  return drawn;
+}
+
+WindowFrame::Drawn WindowFrame::DrawDirect(const ui::UiDrawList& list, ui::UiSystem& ui,
+                                           glm::ivec2 drawable) {
+  Drawn drawn;
+  backend_.DrawGathered();
   drawn.worldDrawn = true;
   drawn.drawCalls = backend_.lastFrame().drawCalls;
-  drawn.drawCalls += screens_.Draw(ui.BuildDrawList(), ui.fonts(), drawable).drawCalls;
+  drawn.drawCalls += screens_.Draw(list, ui.fonts(), drawable).drawCalls;
   return drawn;
+}
+
+bool WindowFrame::KeptFits(const ui::UiDrawList& list, std::size_t under, bool worldSame,
+                           glm::ivec2 drawable, bool fontsChanged) const {
+  if (!backdropValid_ || !worldSame || fontsChanged || backdrop_.size() != drawable ||
+      keptUnder_.size() != under * 4)
+    return false;
+  return std::memcmp(keptUnder_.data(), list.vertices().data(),
+                     keptUnder_.size() * sizeof(ui::UiVertex)) == 0;
 }
 
 std::optional<WindowPlatform> OpenWindowPlatform(const WindowOptions& options, std::string& error) {

@@ -9,6 +9,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/frame_timing.h"
+#include "platform/sdl/gl_backdrop.h"
 #include "platform/sdl/gl_render_backend.h"
 #include "platform/sdl/gl_ui_pass.h"
 #include "platform/sdl/sdl_window.h"
@@ -23,24 +24,40 @@ class UiSystem;
 }  // namespace ui
 
 // One picture of the game in its window: the run world, then the screens over it.
+//
+// Under a popup, the still world and the screens below the popup's dim layer (the dim too) are
+// drawn once into a kept picture, which each frame copies with one triangle before the popup
+// itself is drawn. The picture is used only while the world, the screens below, the window's
+// size and the font atlas are all as they were when it was drawn; anything else draws it again.
+// A screen that covers the window with one opaque colour clears to it instead, and nothing under
+// it (the world included) is drawn.
 class WindowFrame {
  public:
   struct Drawn {
     int drawCalls = 0;
     bool worldDrawn = false;
-    bool backdropKept = false;
+    bool backdropKept = false;  // the kept picture was copied without being drawn again
   };
 
   WindowFrame(GlRenderBackend& backend, GlUiPass& screens) : backend_(backend), screens_(screens) {}
 
-  bool Init(std::string& /*error*/) { return true; }
+  // Needs the window's context to be current; false with `error` when a shader does not build.
+  bool Init(std::string& error);
 
-  // Draws the frame into the window of `drawable` pixels.
+  // Draws the frame into the window of `drawable` pixels; `dimLayer` is the open popup's dim
+  // layer (null when no popup is up).
   Drawn Draw(RunHost& host, ui::UiSystem& ui, const ui::UiObject* dimLayer, glm::ivec2 drawable);
 
  private:
+  Drawn DrawDirect(const ui::UiDrawList& list, ui::UiSystem& ui, glm::ivec2 drawable);
+  bool KeptFits(const ui::UiDrawList& list, std::size_t under, bool worldSame, glm::ivec2 drawable,
+                bool fontsChanged) const;
+
   GlRenderBackend& backend_;
   GlUiPass& screens_;
+  GlBackdrop backdrop_;
+  bool backdropValid_ = false;
+  std::vector<ui::UiVertex> keptUnder_;  // the screens' vertices in the kept picture
 };
 
 // Everything the window needs beside the game, opened in the order that gets a picture up

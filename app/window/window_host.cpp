@@ -27,6 +27,7 @@
 #include "platform/sdl/sdl_audio_system.h"
 #include "platform/sdl/sdl_events.h"
 #include "platform/sdl/sdl_window.h"
+#include "ui/ui_manager.h"
 
 namespace marivex {
 namespace {
@@ -167,7 +168,8 @@ class WindowLoop {
     marivex::GlRenderBackend& backend = *platform_.backend;
     backend.SetViewport(platform_.window->drawableSize(), platform_.window->size());
     const WindowFrame::Drawn drawn = platform_.frame->Draw(
-        session_.host(), session_.session().ui(), nullptr, platform_.window->drawableSize());
+        session_.host(), session_.session().ui(),
+        session_.session().screens().manager().PopupDimLayer(), platform_.window->drawableSize());
     bench_.maxDrawCalls = std::max(bench_.maxDrawCalls, drawn.drawCalls);
     if (drawn.worldDrawn)
       bench_.maxTriangles = std::max(bench_.maxTriangles, backend.lastFrame().triangles);

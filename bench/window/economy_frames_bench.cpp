@@ -178,8 +178,9 @@ class Bench {
   WindowFrame::Drawn OneFrame() {
     game_.Frame(kFrameSeconds, false);
     platform_.backend->SetViewport(platform_.window->drawableSize(), platform_.window->size());
-    const WindowFrame::Drawn drawn = platform_.frame->Draw(
-        game_.host(), game_.session().ui(), nullptr, platform_.window->drawableSize());
+    const WindowFrame::Drawn drawn =
+        platform_.frame->Draw(game_.host(), game_.session().ui(), manager().PopupDimLayer(),
+                              platform_.window->drawableSize());
     platform_.window->Present();
     platform_.backend->WaitUntilDrawn();
     return drawn;

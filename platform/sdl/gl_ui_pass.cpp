@@ -1,5 +1,6 @@
 #include "platform/sdl/gl_ui_pass.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <vector>
@@ -186,9 +187,11 @@ void GlUiPass::UploadVertices(const std::vector<ui::UiVertex>& vertices) {
 }
 
 GlUiPass::DrawResult GlUiPass::Draw(const ui::UiDrawList& list, ui::FontLibrary& fonts,
-                                    glm::ivec2 viewport) {
+                                    glm::ivec2 viewport, std::size_t firstQuad,
+                                    std::size_t endQuad) {
   DrawResult result;
-  if (list.quadCount() == 0) return result;
+  endQuad = std::min(endQuad, list.quadCount());
+  if (firstQuad >= endQuad) return result;
   glActiveTexture(GL_TEXTURE1);
   UploadGlyphs(fonts);
   glBindVertexArray(vertexArray_);
@@ -210,11 +213,13 @@ GlUiPass::DrawResult GlUiPass::Draw(const ui::UiDrawList& list, ui::FontLibrary&
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, glyphs_);
   for (const ui::UiBatch& batch : list.batches()) {
-    glDrawElements(
-        GL_TRIANGLES, static_cast<GLsizei>(batch.quadCount * 6), GL_UNSIGNED_INT,
-        GlBufferOffset(static_cast<std::size_t>(batch.firstQuad) * 6 * sizeof(std::uint32_t)));
+    const std::size_t first = std::max<std::size_t>(batch.firstQuad, firstQuad);
+    const std::size_t end = std::min<std::size_t>(batch.firstQuad + batch.quadCount, endQuad);
+    if (first >= end) continue;
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - first) * 6), GL_UNSIGNED_INT,
+                   GlBufferOffset(first * 6 * sizeof(std::uint32_t)));
     ++result.drawCalls;
-    result.quads += batch.quadCount;
+    result.quads += static_cast<std::int64_t>(end - first);
   }
   glBindVertexArray(0);
   glActiveTexture(GL_TEXTURE0);

@@ -23,7 +23,7 @@ glm::vec2 UvAt(const Sprite* sprite, const Rect& rect, glm::vec2 point) {
 }
 
 VertexMode ModeOf(const Sprite* sprite) {
-  return sprite != nullptr ? VertexMode::Picture : VertexMode::Solid;
+  return sprite != nullptr && !sprite->flat ? VertexMode::Picture : VertexMode::Solid;
 }
 
 // The part of a rectangle a picture of `aspect` (width / height) fills without stretching.
@@ -123,7 +123,7 @@ void Image::DrawSliced(UiDrawBuilder& builder, const Rect& rect) const {
     for (int column = 0; column < 3; ++column) {
       if (xs[column + 1] <= xs[column] || ys[row + 1] <= ys[row]) continue;
       builder.Rectangle({xs[column], ys[row]}, {xs[column + 1], ys[row + 1]}, {us[column], vs[row]},
-                        {us[column + 1], vs[row + 1]}, color, VertexMode::Picture);
+                        {us[column + 1], vs[row + 1]}, color, ModeOf(&sprite));
     }
   }
 }

@@ -69,10 +69,40 @@ TEST_F(UiDraw, AWholeScreenIsOneBatchOfPicturesGlyphsAndFlatColours) {
   EXPECT_EQ(back.high, glm::vec2(540.0f, 960.0f));
   EXPECT_EQ(list_.vertices()[0].mode, VertexMode::Solid);
   EXPECT_EQ(list_.vertices()[0].color[0], 0xFC);
-  // Nine patches of the sliced button, one picture for help, four triangles of the ring.
-  EXPECT_EQ(CountMode(VertexMode::Picture), 9u + 1u + 4u);
+  // Nine patches of the sliced button and four triangles of the ring; the help picture is plain
+  // white, so it is drawn as flat colour without sampling the atlas.
+  EXPECT_EQ(CountMode(VertexMode::Picture), 9u + 4u);
   // "Start" with its outline: five letters twice.
   EXPECT_EQ(CountMode(VertexMode::Glyph), 10u);
+}
+
+TEST_F(UiDraw, AnOpaqueFlatColourOverTheWholeScreenIsTheCoverOfWhatLiesUnderIt) {
+  canvas_.BuildDrawList(list_, &Fonts());
+  EXPECT_EQ(list_.LastOpaqueCover(), 0u);  // the backdrop
+  auto& back = *screen_->Find("Image_Back")->Get<Image>();
+  back.color.a = 0.9f;  // the world would show through
+  canvas_.BuildDrawList(list_, &Fonts());
+  EXPECT_EQ(list_.LastOpaqueCover(), UiDrawList::kNone);
+  back.color.a = 1.0f;
+  screen_->Find("Image_Back")->SetAnchoredPosition({2.0f, 0.0f});  // a column uncovered
+  canvas_.Layout();
+  canvas_.BuildDrawList(list_, &Fonts());
+  EXPECT_EQ(list_.LastOpaqueCover(), UiDrawList::kNone);
+}
+
+TEST_F(UiDraw, AMarkedObjectNotesWhereItsQuadsEnd) {
+  const UiObject& help = *screen_->Find("Panel_Center/Button_Help");
+  list_.markedObject = &help;
+  canvas_.BuildDrawList(list_, &Fonts());
+  ASSERT_NE(list_.markedEnd(), UiDrawList::kNone);
+  // The help button's one quad is the last before the end it marks.
+  const Box box = BoxOfQuad(list_, list_.markedEnd() - 1);
+  const glm::vec2 size = box.high - box.low;
+  EXPECT_NEAR(size.x, 100.0f * 540.0f / 750.0f, 0.01f);
+  EXPECT_NEAR(size.y, 100.0f * 540.0f / 750.0f, 0.01f);
+  list_.markedObject = nullptr;
+  canvas_.BuildDrawList(list_, &Fonts());
+  EXPECT_EQ(list_.markedEnd(), UiDrawList::kNone);
 }
 
 TEST_F(UiDraw, GroupsMultiplyAlphaAndInactiveObjectsDrawNothing) {
