@@ -1,5 +1,6 @@
 #include "app/window/window_frame.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/bench_timing.h"
@@ -42,27 +43,47 @@ WindowFrame::Drawn WindowFrame::Draw(RunHost& host, ui::UiSystem& ui, const ui::
   backend_.DrawScene(host.world().nodes());
   backend_.DrawScene(host.persistentNodes());
   const bool worldSame = backend_.Gather();
+  const std::size_t still = StillQuads(list);
   const std::size_t under = list.markedEnd();
   if (under == ui::UiDrawList::kNone || under == 0) {
     backdropValid_ = false;
     return DrawDirect(list, ui, drawable);
   }
   drawn.backdropKept = KeptFits(list, under, worldSame, drawable, ui.fonts().changed());
+  // The popup's own still part (the glow behind a spinning wheel) joins the picture once it has
+  // stayed still for a while.
+  if (drawn.backdropKept && still > keptUnder_.size() / 4) {
+    if (++stillFrames_ >= kStillFramesToKeep) drawn.backdropKept = false;
+  } else {
+    stillFrames_ = 0;
+  }
   if (!drawn.backdropKept) {
+    const std::size_t end = std::max(under, still);
     backdrop_.BeginDrawing(drawable);
     backend_.DrawGathered();
     backend_.KeepGathered();
     drawn.worldDrawn = true;
     drawn.drawCalls += backend_.lastFrame().drawCalls;
-    drawn.drawCalls += screens_.Draw(list, ui.fonts(), drawable, 0, under).drawCalls;
+    drawn.drawCalls += screens_.Draw(list, ui.fonts(), drawable, 0, end).drawCalls;
     GlBackdrop::EndDrawing();
-    keptUnder_.assign(list.vertices().begin(), list.vertices().begin() + under * 4);
+    keptUnder_.assign(list.vertices().begin(), list.vertices().begin() + end * 4);
     backdropValid_ = true;
+    stillFrames_ = 0;
   }
   backdrop_.CopyToWindow();
   ++drawn.drawCalls;
-  drawn.drawCalls += screens_.Draw(list, ui.fonts(), drawable, under).drawCalls;
+  drawn.drawCalls += screens_.Draw(list, ui.fonts(), drawable, keptUnder_.size() / 4).drawCalls;
   return drawn;
+}
+
+std::size_t WindowFrame::StillQuads(const ui::UiDrawList& list) {
+  const std::vector<ui::UiVertex>& now = list.vertices();
+  const std::size_t common = std::min(now.size(), lastFrame_.size());
+  std::size_t same = 0;
+  while (same < common && std::memcmp(&now[same], &lastFrame_[same], sizeof(ui::UiVertex) * 4) == 0)
+    same += 4;
+  lastFrame_.assign(now.begin(), now.end());
+  return same / 4;
 }
 
 WindowFrame::Drawn WindowFrame::DrawDirect(const ui::UiDrawList& list, ui::UiSystem& ui,
@@ -78,7 +99,7 @@ WindowFrame::Drawn WindowFrame::DrawDirect(const ui::UiDrawList& list, ui::UiSys
 bool WindowFrame::KeptFits(const ui::UiDrawList& list, std::size_t under, bool worldSame,
                            glm::ivec2 drawable, bool fontsChanged) const {
   if (!backdropValid_ || !worldSame || fontsChanged || backdrop_.size() != drawable ||
-      keptUnder_.size() != under * 4)
+      keptUnder_.size() < under * 4 || keptUnder_.size() > list.vertices().size())
     return false;
   return std::memcmp(keptUnder_.data(), list.vertices().data(),
                      keptUnder_.size() * sizeof(ui::UiVertex)) == 0;

@@ -27,8 +27,9 @@ class UiSystem;
 //
 // Under a popup, the still world and the screens below the popup's dim layer (the dim too) are
 // drawn once into a kept picture, which each frame copies with one triangle before the popup
-// itself is drawn. The picture is used only while the world, the screens below, the window's
-// size and the font atlas are all as they were when it was drawn; anything else draws it again.
+// itself is drawn; a part of the popup that stays still (the glow behind a spinning wheel) joins
+// the picture too. The picture is used only while the world, everything drawn into it, the
+// window's size and the font atlas are all as they were; anything else draws it again.
 // A screen that covers the window with one opaque colour clears to it instead, and nothing under
 // it (the world included) is drawn.
 class WindowFrame {
@@ -52,12 +53,20 @@ class WindowFrame {
   Drawn DrawDirect(const ui::UiDrawList& list, ui::UiSystem& ui, glm::ivec2 drawable);
   bool KeptFits(const ui::UiDrawList& list, std::size_t under, bool worldSame, glm::ivec2 drawable,
                 bool fontsChanged) const;
+  // Quads at the start of the list drawn exactly as in the last frame.
+  std::size_t StillQuads(const ui::UiDrawList& list);
+
+  // Frames a popup's still part waits before it is drawn into the kept picture, so that what
+  // stops for a moment only is not drawn into it again and again.
+  static constexpr int kStillFramesToKeep = 10;
 
   GlRenderBackend& backend_;
   GlUiPass& screens_;
   GlBackdrop backdrop_;
   bool backdropValid_ = false;
   std::vector<ui::UiVertex> keptUnder_;  // the screens' vertices in the kept picture
+  std::vector<ui::UiVertex> lastFrame_;  // the screens' vertices of the last frame
+  int stillFrames_ = 0;
 };
 
 // Everything the window needs beside the game, opened in the order that gets a picture up

@@ -83,6 +83,8 @@ void Image::Draw(UiDrawBuilder& builder) const {
   if (rect.size.x <= 0.0f || rect.size.y <= 0.0f) return;
   if (type == Type::Sliced && sprite_ != nullptr && sprite_->sliced()) {
     DrawSliced(builder, rect);
+  } else if (type == Type::Wedge) {
+    DrawWedge(builder, rect);
   } else if (type == Type::Filled) {
     if (fillMethod == FillMethod::Radial360) {
       DrawRadial(builder, rect);
@@ -145,6 +147,16 @@ void Image::DrawLinearFill(UiDrawBuilder& builder, const Rect& rect) const {
   }
   builder.Rectangle(low, high, UvAt(sprite_, rect, low), UvAt(sprite_, rect, high), color,
                     ModeOf(sprite_));
+}
+
+void Image::DrawWedge(UiDrawBuilder& builder, const Rect& rect) const {
+  const glm::vec2 apex(rect.center().x, rect.min.y);
+  const glm::vec2 right = rect.max();
+  const glm::vec2 left(rect.min.x, rect.max().y);
+  const glm::vec2 local[4] = {apex, right, left, left};
+  const glm::vec2 uv[4] = {UvAt(sprite_, rect, apex), UvAt(sprite_, rect, right),
+                           UvAt(sprite_, rect, left), UvAt(sprite_, rect, left)};
+  builder.Quad(local, uv, color, ModeOf(sprite_));
 }
 
 // The filled part is the sector swept from the origin side by fillAmount of a turn, cut to the

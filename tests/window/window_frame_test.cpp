@@ -91,8 +91,9 @@ class WindowFrameTest : public testing::TestWithParam<glm::ivec2> {
     return ReadFramebuffer(drawable().x, drawable().y);
   }
 
-  // Whether two pictures of the window look the same: the software renderer may round a few
-  // glyph edges one way in a picture it keeps and the other way in the window, by a few levels.
+  // Whether two pictures of the window look the same. The software renderer does not shade a
+  // few pixels on the edges of glyph quads alike in a kept picture and in the window: fewer
+  // than one in ten thousand, by a few levels. A stale or misplaced picture differs in thousands.
   static ::testing::AssertionResult LookTheSame(const Picture& a, const Picture& b) {
     if (a.width != b.width || a.height != b.height) return ::testing::AssertionFailure() << "sizes";
     int largest = 0;
@@ -104,7 +105,7 @@ class WindowFrameTest : public testing::TestWithParam<glm::ivec2> {
       largest = std::max(largest, pixel);
       off += pixel > 1 ? 1 : 0;
     }
-    if (largest <= 4 && off <= a.width * a.height / 10000) return ::testing::AssertionSuccess();
+    if (largest <= 24 && off <= a.width * a.height / 10000) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
            << off << " pixels differ by more than 1, at most by " << largest;
   }

@@ -220,6 +220,28 @@ TEST_P(ImageFill, CoversItsShareOfTheRectangle) {
   EXPECT_NEAR(CoveredArea(list), 200.0f * 100.0f * GetParam().coveredFraction, 1.0f);
 }
 
+TEST(ImageWedge, IsOneTriangleFromTheBottomMiddleToTheTopCorners) {
+  UiCanvas canvas;
+  canvas.SetScreenSize({750.0f, 1334.0f});
+  UiObject& object = canvas.root().CreateChild("Sector");
+  object.rect().sizeDelta = {116, 282};
+  Image& image = object.Add<Image>();
+  image.SetSprite(FixtureAtlas().Find("common/ring"));
+  image.type = Image::Type::Wedge;
+  canvas.Layout();
+  UiDrawList list;
+  canvas.BuildDrawList(list, nullptr);
+  ASSERT_EQ(list.quadCount(), 1u);
+  EXPECT_NEAR(CoveredArea(list), 116.0f * 282.0f / 2.0f, 1.0f);
+  // The apex is the middle of the bottom edge (screen y runs down).
+  const Box box = BoxOfQuad(list, 0);
+  EXPECT_EQ(list.vertices()[0].position, glm::vec2((box.low.x + box.high.x) / 2, box.high.y));
+  // Its picture is mapped as a whole rectangle's would be.
+  const Sprite& ring = *FixtureAtlas().Find("common/ring");
+  EXPECT_NEAR(list.vertices()[0].uv.x, (ring.uvMin.x + ring.uvMax.x) / 2, 1e-6f);
+  EXPECT_NEAR(list.vertices()[0].uv.y, ring.uvMax.y, 1e-6f);
+}
+
 using Method = Image::FillMethod;
 using Origin = Image::FillOrigin;
 INSTANTIATE_TEST_SUITE_P(
