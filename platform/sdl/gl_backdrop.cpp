@@ -1,5 +1,7 @@
 #include "platform/sdl/gl_backdrop.h"
 
+#include "platform/sdl/gl_resources.h"
+
 namespace marivex {
 
 namespace {
@@ -47,13 +49,8 @@ void GlBackdrop::Free() {
 void GlBackdrop::Make(glm::ivec2 pixels) {
   Free();
   size_ = pixels;
-  glGenTextures(1, &picture_);
-  glBindTexture(GL_TEXTURE_2D, picture_);
   // Texel for pixel: nearest sampling copies the picture exactly.
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  picture_ = CreateClampedTexture(GL_NEAREST);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pixels.x, pixels.y, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                nullptr);
   glGenRenderbuffers(1, &depth_);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/sdl/gl_resources.h"
 #include "platform/ui/font_library.h"
 #include "platform/ui/sprite_atlas.h"
 #include "platform/ui/ui_draw_list.h"
@@ -69,17 +70,6 @@ void main() {
 }
 )";
 
-GLuint MakeTexture() {
-  GLuint texture = 0;
-  glGenTextures(1, &texture);
-  glBindTexture(GL_TEXTURE_2D, texture);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  return texture;
-}
-
 }  // namespace
 
 GlUiPass::~GlUiPass() {
@@ -95,10 +85,10 @@ bool GlUiPass::Init(std::string& error) {
     error = "The UI shader does not build on this OpenGL driver (see the log)";
     return false;
   }
-  pictures_ = MakeTexture();
+  pictures_ = CreateClampedTexture(GL_LINEAR);
   const std::uint8_t white[4] = {255, 255, 255, 255};
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-  glyphs_ = MakeTexture();
+  glyphs_ = CreateClampedTexture(GL_LINEAR);
 
   glGenVertexArrays(1, &vertexArray_);
   glGenBuffers(1, &vertexBuffer_);
