@@ -41,8 +41,10 @@ namespace marivex {
 namespace {
 
 constexpr float kFrameSeconds = 1.0f / 60.0f;
-constexpr int kBlockFrames = 100;      // game frames between two blocks of clear frames
-constexpr int kClearPerBlock = 25;     // clear frames in each of those blocks
+// Short blocks: the other work of a shared machine comes and goes within a second, and both kinds
+// of frame should see the same of it.
+constexpr int kBlockFrames = 10;       // game frames between two blocks of clear frames
+constexpr int kClearPerBlock = 5;      // clear frames in each of those blocks
 constexpr float kDragPixels = 360.0f;  // one stroke over the shop's list
 constexpr int kDragFrames = 24;
 constexpr int kGlideFrames = 36;  // the list glides on after the finger lifts
