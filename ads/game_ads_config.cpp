@@ -1,5 +1,7 @@
 #include "ads/game_ads_config.h"
 
+#include <charconv>
+
 #include <cmath>
 #include <limits>
 
@@ -77,13 +79,29 @@ void GameAdsConfig::OnFetched(bool fetched) {
                                                                          : "nothing fetched"));
 }
 
+namespace {
+
+// The screens read their parameters every second: the line is built in storage kept for it.
+void LogGetInt(std::string_view name, int value) {
+  thread_local std::string line;
+  char digits[16];
+  const auto written = std::to_chars(digits, digits + sizeof digits, value);
+  line.assign("GetInt:    ");
+  line.append(name);
+  line.push_back(':');
+  line.append(digits, written.ptr);
+  log::Info(line);
+}
+
+}  // namespace
+
 int GameAdsConfig::GetInt(Param key) const {
   const std::string_view name = Name(key);
   const auto found = defDic.find(name);
   const int builtIn = found != defDic.end() ? found->second : 0;
   const int result =
       service_ && defaultsRegistered_ ? TruncateToInt(service_->GetDouble(name)) : builtIn;
-  log::Info("GetInt:    " + std::string(name) + ":" + std::to_string(result));
+  LogGetInt(name, result);
   return result;
 }
 

@@ -71,7 +71,8 @@ void ItemChest::UpdateCountdown() {
 }
 
 void ItemChest::UpdateRewardText() {
-  rewardText->SetText(StrData::GetStr(STR::CHEST_REWARD_NUMBER, rewardNumber));
+  StrData::FormatInto(text_, STR::CHEST_REWARD_NUMBER, rewardNumber);
+  rewardText->SetText(text_);
   rewardText->object().SetActive(Remaining() > 0);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "ui/iscreen.h"
 #include "ui/screen_services.h"
@@ -44,6 +45,7 @@ class ItemChest : public IScreen {
   EconomyAds& ads_;
   int32_t count = 0;         // advertisements per cycle
   int32_t rewardNumber = 0;  // coins per advertisement
+  std::string text_;         // the once-a-second texts are formatted here, reusing its storage
 };
 
 }  // namespace marivex
