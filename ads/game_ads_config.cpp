@@ -74,6 +74,7 @@ void GameAdsConfig::OnDependenciesChecked(int status) {
 void GameAdsConfig::OnFetched(bool fetched) {
   const bool changed = service_->Activate();
   activated_ = true;
+  ++activations_;
   log::Info(std::string("Remote configuration activated: ") + (changed   ? "fetched values"
                                                                : fetched ? "nothing new"
                                                                          : "nothing fetched"));
@@ -103,6 +104,18 @@ int GameAdsConfig::GetInt(Param key) const {
       service_ && defaultsRegistered_ ? TruncateToInt(service_->GetDouble(name)) : builtIn;
   LogGetInt(name, result);
   return result;
+}
+
+int GameAdsConfig::GetIntOnce(std::string_view name) {
+  if (readAtActivation_ != activations_) {
+    read_.clear();
+    readAtActivation_ = activations_;
+  }
+  const auto known = read_.find(name);
+  if (known != read_.end()) return known->second;
+  const int value = GetInt(name);
+  read_.emplace(std::string(name), value);
+  return value;
 }
 
 int GameAdsConfig::GetInt(std::string_view name) const {

@@ -264,6 +264,8 @@ void PanelGame::HidePopupAfter() {
   const bool english = StrData::GetSpriteLanguage() != 0;
   logoEN->SetActive(english);
   logoCN->SetActive(!english);
+  // What the popup spent or earned shows at once, not at the next tick of the countdowns.
+  if (EconomyScreens* economy = EconomyScreens::Instance()) economy->RefreshHomeButtons();
 }
 
 void PanelGame::AttachBall() {
