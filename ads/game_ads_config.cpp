@@ -1,5 +1,7 @@
 #include "ads/game_ads_config.h"
 
+#include <charconv>
+
 #include <cmath>
 #include <limits>
 
@@ -72,10 +74,27 @@ void GameAdsConfig::OnDependenciesChecked(int status) {
 void GameAdsConfig::OnFetched(bool fetched) {
   const bool changed = service_->Activate();
   activated_ = true;
+  ++activations_;
   log::Info(std::string("Remote configuration activated: ") + (changed   ? "fetched values"
                                                                : fetched ? "nothing new"
                                                                          : "nothing fetched"));
 }
+
+namespace {
+
+// The screens read their parameters every second: the line is built in storage kept for it.
+void LogGetInt(std::string_view name, int value) {
+  thread_local std::string line;
+  char digits[16];
+  const auto written = std::to_chars(digits, digits + sizeof digits, value);
+  line.assign("GetInt:    ");
+  line.append(name);
+  line.push_back(':');
+  line.append(digits, written.ptr);
+  log::Info(line);
+}
+
+}  // namespace
 
 int GameAdsConfig::GetInt(Param key) const {
   const std::string_view name = Name(key);
@@ -83,8 +102,20 @@ int GameAdsConfig::GetInt(Param key) const {
   const int builtIn = found != defDic.end() ? found->second : 0;
   const int result =
       service_ && defaultsRegistered_ ? TruncateToInt(service_->GetDouble(name)) : builtIn;
-  log::Info("GetInt:    " + std::string(name) + ":" + std::to_string(result));
+  LogGetInt(name, result);
   return result;
+}
+
+int GameAdsConfig::GetIntOnce(std::string_view name) {
+  if (readAtActivation_ != activations_) {
+    read_.clear();
+    readAtActivation_ = activations_;
+  }
+  const auto known = read_.find(name);
+  if (known != read_.end()) return known->second;
+  const int value = GetInt(name);
+  read_.emplace(std::string(name), value);
+  return value;
 }
 
 int GameAdsConfig::GetInt(std::string_view name) const {

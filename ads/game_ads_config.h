@@ -57,6 +57,9 @@ class GameAdsConfig {
   // The same for a parameter named by its key, for readers that look parameters up by name; an
   // unknown name gives 0 and an error line.
   int GetInt(std::string_view name) const;
+  // GetInt by name for readers that ask every second: each value is read (and logged) once, and
+  // again only after newly fetched values are put in force.
+  int GetIntOnce(std::string_view name);
 
   // Whether `count` is a multiple of the parameter's value: "every this many" for Resurrection and
   // Evaluation. Their readers divide by the value, so a value of 0 or below, which an operator can
@@ -84,6 +87,9 @@ class GameAdsConfig {
   std::map<std::string, int, std::less<>> defDic;  // built-in defaults by key
   bool defaultsRegistered_ = false;
   bool activated_ = false;
+  int activations_ = 0;
+  int readAtActivation_ = 0;
+  std::map<std::string, int, std::less<>> read_;  // GetIntOnce's values since then
   // The service's continuations hold this weakly, so a config gone before them is left alone.
   std::shared_ptr<GameAdsConfig*> self_;
 };

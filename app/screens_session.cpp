@@ -62,7 +62,10 @@ bool ScreensSession::InitUi(ui::UiSystem& ui, const Options& options, std::strin
   system.atlasFolder = AtlasFolder();
   system.readAtlasPixels = options.readAtlasPixels;
   system.screenSize = options.screenPixels;
-  return ui.Init(system, error);
+  if (!ui.Init(system, error)) return false;
+  // Counts, coins and countdowns change every second; their characters are ready from the start.
+  ui.fonts().BakeCharacters("0123456789:/+-.,% ");
+  return true;
 }
 
 ScreensSession::~ScreensSession() {

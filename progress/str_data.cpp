@@ -127,8 +127,9 @@ const std::string& EmptyText() {
 }
 
 // One pass over the entry, so that an argument which itself holds "{0}" or "{1}" is kept as it is.
-std::string Format(std::string_view entry, const StrArg& value, const StrArg* value2) {
-  std::string text;
+void FormatEntryInto(std::string& text, std::string_view entry, const StrArg& value,
+                     const StrArg* value2) {
+  text.clear();
   text.reserve(entry.size() + value.text.size());
   std::size_t at = 0;
   while (at < entry.size()) {
@@ -143,6 +144,11 @@ std::string Format(std::string_view entry, const StrArg& value, const StrArg* va
       ++at;
     }
   }
+}
+
+std::string Format(std::string_view entry, const StrArg& value, const StrArg* value2) {
+  std::string text;
+  FormatEntryInto(text, entry, value, value2);
   return text;
 }
 
@@ -173,7 +179,7 @@ void StrData::init(const GameDB& db) {
 }
 
 Language StrData::GetLanguage() {
-  const std::string language = device::SystemLanguage();
+  const std::string& language = device::SystemLanguage();
   if (language == "Chinese" || language == "ChineseSimplified" ||
       language == "ChineseTraditional") {
     return Language::CN;
@@ -209,6 +215,10 @@ std::string StrData::GetStr(STR index, const StrArg& value) {
 
 std::string StrData::GetStr(STR index, const StrArg& value, const StrArg& value2) {
   return Format(GetStr(index), value, &value2);
+}
+
+void StrData::FormatInto(std::string& text, STR index, const StrArg& value) {
+  FormatEntryInto(text, GetStr(index), value, nullptr);
 }
 
 int32_t StrData::GetSpriteLanguage() {

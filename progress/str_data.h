@@ -107,6 +107,9 @@ class StrData {
   // Composite format: every "{0}" (and "{1}") is replaced by the argument.
   static std::string GetStr(STR index, const StrArg& value);
   static std::string GetStr(STR index, const StrArg& value, const StrArg& value2);
+  // GetStr(index, value) written over `text`, whose storage is reused: for texts that change
+  // every second.
+  static void FormatInto(std::string& text, STR index, const StrArg& value);
   // 0 for Chinese pictures, 1 for English ones.
   static int32_t GetSpriteLanguage();
   static bool IsChinese();

@@ -10,8 +10,8 @@
 #include "ui/ads_playback.h"
 #include "ui/economy/economy_screens.h"
 #include "ui/online/net_overlay.h"
-#include "ui/online/register_screens.h"
 #include "ui/online/rank_screens.h"
+#include "ui/online/register_screens.h"
 #include "ui/screens/panel_game.h"
 #include "ui/screens/panel_game_over.h"
 #include "ui/screens/panel_loading.h"
@@ -44,7 +44,8 @@ GameScreens::GameScreens(const Setup& setup) : setup_(setup), sceneLoader_(*setu
   services_.remoteParam = setup.remoteParam;
   if (!services_.remoteParam && setup.config) {
     GameAdsConfig* config = setup.config;
-    services_.remoteParam = [config](std::string_view name) { return config->GetInt(name); };
+    // The chest and wheel buttons ask every second.
+    services_.remoteParam = [config](std::string_view name) { return config->GetIntOnce(name); };
   }
   // The store sets the chest's and the wheel's waits itself; it must read the values the screens
   // show.

@@ -2,6 +2,7 @@
 
 #include "net/service_client.h"
 #include "platform/core/log.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/ui_canvas.h"
 #include "platform/ui/ui_loader.h"
 #include "platform/ui/ui_object.h"
@@ -118,6 +119,16 @@ void UIManager::HidePopupAfter(IScreen* screen) {
 
 bool UIManager::PopupOpen() const {
   return mPopupSpace && mPopupSpace->GetRoot() && mPopupSpace->GetRoot()->activeSelf();
+}
+
+const ui::UiObject* UIManager::PopupDimLayer() const {
+  if (!PopupOpen() || mPopupSpace->GetRoot()->childCount() == 0) return nullptr;
+  const ui::UiObject* first = mPopupSpace->GetRoot()->child(0);
+  const auto* image = dynamic_cast<const ui::Image*>(first->graphic());
+  if (image == nullptr || first->rect().anchorMin != glm::vec2(0.0f) ||
+      first->rect().anchorMax != glm::vec2(1.0f))
+    return nullptr;
+  return first;
 }
 
 void UIManager::ShowPanel(std::string_view screenId) {

@@ -120,6 +120,9 @@ class UIManager {
   IScreen* currentScreen() const { return mCurScreen; }
   PopupSpace* lastPopup() const { return mPopupSpace; }
   bool PopupOpen() const;
+  // The layer that dims the screens under the open popup (its first child, a picture over the
+  // whole screen), or null.
+  const ui::UiObject* PopupDimLayer() const;
   PopupMessage* popupMessage() const { return mPopupMessage; }
   TopPanelEffect* mTopPanelEffect() const { return topPanelEffect_; }
   ui::UiCanvas& canvas() const { return canvas_; }

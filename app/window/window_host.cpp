@@ -16,6 +16,7 @@
 #include "app/screens_session.h"
 #include "app/script_bridge.h"
 #include "app/window/render_look.h"
+#include "app/window/window_frame.h"
 #include "platform/core/log.h"
 #include "platform/device/device.h"
 #include "platform/gfx/picture.h"
@@ -28,6 +29,7 @@
 #include "platform/sdl/sdl_text_input.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/ui/ui_canvas.h"
+#include "ui/ui_manager.h"
 
 namespace marivex {
 namespace {
@@ -43,44 +45,16 @@ bool SaveScreenshot(const std::filesystem::path& file, glm::ivec2 drawable) {
   return true;
 }
 
-// Everything the window needs beside the game, opened in the order that gets a picture up
-// soonest.
-struct WindowPlatform {
-  std::unique_ptr<marivex::SdlWindow> window;
-  std::unique_ptr<marivex::GlRenderBackend> backend;
-  std::unique_ptr<marivex::GlUiPass> ui;  // the screens, drawn over the run
-};
-
 std::optional<WindowPlatform> OpenWindow(const MarivexOptions& options) {
-  WindowPlatform platform;
-  std::string error;
   marivex::WindowOptions windowOptions;
   windowOptions.fullscreen = options.fullscreen;
   windowOptions.width = options.windowWidth;
   windowOptions.height = options.windowHeight;
   windowOptions.vsync = options.benchFrames == 0;  // the benchmark measures work, not the display
-  platform.window = marivex::SdlWindow::Open(windowOptions, error);
-  if (platform.window) platform.backend = marivex::GlRenderBackend::Create(error);
-  if (platform.backend) {
-    platform.ui = std::make_unique<marivex::GlUiPass>();
-    if (!platform.ui->Init(error)) platform.ui.reset();
-  }
-  if (!platform.window || !platform.backend || !platform.ui) {
-    std::cerr << "marivex: " << error << "\n";
-    return std::nullopt;
-  }
+  std::string error;
+  std::optional<WindowPlatform> platform = OpenWindowPlatform(windowOptions, error);
+  if (!platform) std::cerr << "marivex: " << error << "\n";
   return platform;
-}
-
-// Frames that only clear the screen and show it, timed the same way as the game's frames.
-void TimeClearFrames(WindowPlatform& platform, int count, marivex::FrameTimes& times) {
-  for (int i = 0; i < count; ++i) {
-    const BenchClock::time_point start = BenchClock::now();
-    platform.backend->ClearOnly();
-    platform.window->Present();
-    platform.backend->WaitUntilDrawn();
-    times.Add(MillisecondsSince(start));
-  }
 }
 
 class WindowLoop {
@@ -211,13 +185,12 @@ class WindowLoop {
   void Render() {
     marivex::GlRenderBackend& backend = *platform_.backend;
     backend.SetViewport(platform_.window->drawableSize(), platform_.window->size());
-    DrawRunScenes(backend, session_.host());
-    marivex::ui::UiSystem& ui = session_.session().ui();
-    const marivex::GlUiPass::DrawResult screens =
-        platform_.ui->Draw(ui.BuildDrawList(), ui.fonts(), platform_.window->drawableSize());
-    bench_.maxDrawCalls =
-        std::max(bench_.maxDrawCalls, backend.lastFrame().drawCalls + screens.drawCalls);
-    bench_.maxTriangles = std::max(bench_.maxTriangles, backend.lastFrame().triangles);
+    const WindowFrame::Drawn drawn = platform_.frame->Draw(
+        session_.host(), session_.session().ui(),
+        session_.session().screens().manager().PopupDimLayer(), platform_.window->drawableSize());
+    bench_.maxDrawCalls = std::max(bench_.maxDrawCalls, drawn.drawCalls);
+    if (drawn.worldDrawn)
+      bench_.maxTriangles = std::max(bench_.maxTriangles, backend.lastFrame().triangles);
   }
 
   void Save(const std::filesystem::path& file) {

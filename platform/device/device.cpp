@@ -45,14 +45,6 @@ std::string Environment(const char* name) {
   return value ? value : "";
 }
 
-std::string FirstSetVariable(std::initializer_list<const char*> names) {
-  for (const char* name : names) {
-    std::string value = Environment(name);
-    if (!value.empty()) return value;
-  }
-  return {};
-}
-
 fs::path HomeFolder() {
   const std::string home = Environment("HOME");
   if (!home.empty()) return home;
@@ -179,11 +171,26 @@ void Configure(const DeviceSettings& settings) {
   state.id.clear();
 }
 
-std::string SystemLanguage() {
-  const std::string& languageOverride = State().settings.languageOverride;
-  if (!languageOverride.empty()) return LanguageOfLocale(languageOverride);
+const std::string& SystemLanguage() {
+  std::string_view locale = State().settings.languageOverride;
   // The POSIX order in which the locale categories override each other for messages.
-  return LanguageOfLocale(FirstSetVariable({"LC_ALL", "LC_MESSAGES", "LANG"}));
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    if (!locale.empty()) break;
+    const char* value = std::getenv(name);
+    locale = value != nullptr ? value : "";
+  }
+  // One per thread: the UI may be read on a loading thread while the window opens.
+  thread_local struct {
+    bool known = false;
+    std::string locale;
+    std::string language;
+  } kept;
+  if (!kept.known || kept.locale != locale) {
+    kept.locale = locale;
+    kept.language = LanguageOfLocale(locale);
+    kept.known = true;
+  }
+  return kept.language;
 }
 
 fs::path DataFolder() {

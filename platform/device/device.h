@@ -21,7 +21,9 @@ void Configure(const DeviceSettings& settings);
 // The system language as the platform names it, in English ("Chinese", "ChineseSimplified",
 // "ChineseTraditional", "French", "Portuguese", "Spanish", "Dutch", "Russian", "English",
 // "Romanian", ... or "Unknown"), derived from the locale (LC_ALL, LC_MESSAGES, LANG) or --lang.
-std::string SystemLanguage();
+// The name is kept for the locale it came from, so that asking again (the screens do, every
+// second) costs no allocation; the reference holds until this thread's next call.
+const std::string& SystemLanguage();
 
 // The language name for one locale text ("pt_BR.UTF-8", "zh_TW", "fr", "C", ...): "English" for
 // the C/POSIX locale and the empty text, "Unknown" for a language this table does not know.

@@ -85,8 +85,9 @@ class SceneBatcher {
   void Begin(const glm::mat4& viewProjection, glm::vec3 eye = glm::vec3(0.0f),
              float farthestShown = std::numeric_limits<float>::infinity());
   // Where the pictures of the renderers are read from (ShownBaseTexture).
-  void SetPictureProperties(PictureProperties properties) {
-    pictureProperties_ = std::move(properties);
+  // Copied only when they differ: the window sets them every frame.
+  void SetPictureProperties(const PictureProperties& properties) {
+    if (properties != pictureProperties_) pictureProperties_ = properties;
   }
   // `isTranslucent` says whether a picture has see-through pixels.
   void Add(const RenderList& list, const TranslucencyQuery& isTranslucent);

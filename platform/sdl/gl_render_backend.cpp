@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include <glm/gtc/type_ptr.hpp>
@@ -286,14 +287,74 @@ void GlRenderBackend::DrawScene(const NodeRegistry& scene) {
                [this](const TexturePtr& texture) { return textures_->Get(texture).translucent; });
 }
 
-void GlRenderBackend::EndFrame() {
-  if (!inFrame_) return;
+bool GlRenderBackend::Gather() {
+  if (!inFrame_) return false;
   inFrame_ = false;
   batcher_.Finish();
   current_.renderers = batcher_.keptRenderers();
   current_.culled = batcher_.culledRenderers();
   current_.particles = static_cast<int>(batcher_.particleInstances().size());
+  gathered_ = true;
+  return SameAsKept();
+}
 
+namespace {
+
+template <class T>
+bool SameBytes(const std::vector<T>& a, const std::vector<T>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0;
+}
+
+bool SameBatch(const MeshBatch& a, const MeshBatch& b) {
+  return a.mesh == b.mesh && a.texture == b.texture && a.translucent == b.translucent &&
+         a.mirrored == b.mirrored && a.unlit == b.unlit && a.first == b.first && a.count == b.count;
+}
+
+bool SameBatch(const ParticleBatch& a, const ParticleBatch& b) {
+  return a.texture == b.texture && a.first == b.first && a.count == b.count;
+}
+
+template <class T>
+bool SameBatches(const std::vector<T>& a, const std::vector<T>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](const T& x, const T& y) { return SameBatch(x, y); });
+}
+
+}  // namespace
+
+bool GlRenderBackend::SameAsKept() const {
+  if (view_ != kept_.view || projection_ != kept_.projection || drawable_ != kept_.drawable ||
+      text_->HasQueued())
+    return false;
+  const std::vector<MeshBatch>& batches = batcher_.meshBatches();
+  if (!SameBatches(batches, kept_.meshBatches) ||
+      !SameBatches(batcher_.particleBatches(), kept_.particleBatches))
+    return false;
+  for (std::size_t i = 0; i < batches.size(); ++i) {
+    if (batches[i].mesh->version() != kept_.meshVersions[i]) return false;
+  }
+  return SameBytes(batcher_.meshInstances(), kept_.meshInstances) &&
+         SameBytes(batcher_.particleInstances(), kept_.particleInstances);
+}
+
+void GlRenderBackend::KeepGathered() {
+  kept_.view = view_;
+  kept_.projection = projection_;
+  kept_.drawable = drawable_;
+  kept_.meshBatches.assign(batcher_.meshBatches().begin(), batcher_.meshBatches().end());
+  kept_.meshVersions.clear();
+  for (const MeshBatch& batch : batcher_.meshBatches())
+    kept_.meshVersions.push_back(batch.mesh->version());
+  kept_.meshInstances.assign(batcher_.meshInstances().begin(), batcher_.meshInstances().end());
+  kept_.particleBatches.assign(batcher_.particleBatches().begin(),
+                               batcher_.particleBatches().end());
+  kept_.particleInstances.assign(batcher_.particleInstances().begin(),
+                                 batcher_.particleInstances().end());
+}
+
+void GlRenderBackend::DrawGathered() {
+  if (!gathered_) return;
+  gathered_ = false;
   Clear();
   UploadInstances();
   glEnable(GL_DEPTH_TEST);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -53,7 +54,20 @@ class GlRenderBackend : public RenderBackend {
 
   void BeginFrame(const Camera& camera) override;
   void DrawScene(const NodeRegistry& scene) override;
-  void EndFrame() override;
+  // Gathers the frame and draws it.
+  void EndFrame() override {
+    Gather();
+    DrawGathered();
+  }
+
+  // The two halves of EndFrame, for a window that may keep a picture of the world instead of
+  // drawing it again. Gather sorts what the scenes showed into batches; true when it is exactly
+  // what the last KeepGathered saw (the same view, meshes, pictures, copies and particles).
+  bool Gather();
+  // Draws what was gathered, once.
+  void DrawGathered();
+  // Remembers what was gathered for the next Gather to compare with.
+  void KeepGathered();
 
   // A frame that only clears the screen: the baseline the frame-time benchmark compares with.
   void ClearOnly();
@@ -99,6 +113,20 @@ class GlRenderBackend : public RenderBackend {
   glm::mat4 view_{1.0f};
   glm::mat4 projection_{1.0f};
   glm::vec3 cameraPosition_{0.0f};
+  // What the last KeepGathered saw.
+  struct KeptFrame {
+    glm::mat4 view{0.0f};
+    glm::mat4 projection{0.0f};
+    glm::ivec2 drawable{0};
+    std::vector<MeshBatch> meshBatches;
+    std::vector<std::uint64_t> meshVersions;
+    std::vector<MeshInstance> meshInstances;
+    std::vector<ParticleBatch> particleBatches;
+    std::vector<ParticleInstance> particleInstances;
+  };
+  bool SameAsKept() const;
+  KeptFrame kept_;
+  bool gathered_ = false;
   FrameStats current_;
   FrameStats lastFrame_;
   std::int64_t frames_ = 0;

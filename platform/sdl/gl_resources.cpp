@@ -42,6 +42,17 @@ void ReleaseTexture(GpuTexture& gpu) {
 
 }  // namespace
 
+GLuint CreateClampedTexture(GLint filter) {
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return texture;
+}
+
 GLuint CreateRgbaTexture(int width, int height, const std::uint8_t* rgba) {
   GLuint id = 0;
   glGenTextures(1, &id);

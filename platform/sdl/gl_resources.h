@@ -93,6 +93,9 @@ class GlTextureCache {
 
 // Makes an RGBA texture from rows of pixels from the top, repeating, mipmapped.
 GLuint CreateRgbaTexture(int width, int height, const std::uint8_t* rgba);
+// A new texture, bound, with no pixels yet: `filter` both ways, clamped at its edges (an atlas,
+// or a picture of the screen).
+GLuint CreateClampedTexture(GLint filter);
 
 // The next smaller mipmap level: each pixel the average of a 2 x 2 block (an odd last row or
 // column is counted twice). Sizes stop at 1.

@@ -44,6 +44,8 @@ class GlTextRenderer {
   float Measure(std::string_view utf8, float pixelHeight);
 
   DrawResult Flush(glm::ivec2 windowSize);
+  // Whether text waits for the next Flush.
+  bool HasQueued() const { return list_.quadCount() > 0; }
   ui::FontLibrary& fonts() { return fonts_; }
 
  private:

@@ -1,9 +1,11 @@
 #include "platform/sdl/gl_ui_pass.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <vector>
 
+#include "platform/sdl/gl_resources.h"
 #include "platform/ui/font_library.h"
 #include "platform/ui/sprite_atlas.h"
 #include "platform/ui/ui_draw_list.h"
@@ -68,17 +70,6 @@ void main() {
 }
 )";
 
-GLuint MakeTexture() {
-  GLuint texture = 0;
-  glGenTextures(1, &texture);
-  glBindTexture(GL_TEXTURE_2D, texture);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  return texture;
-}
-
 }  // namespace
 
 GlUiPass::~GlUiPass() {
@@ -94,10 +85,10 @@ bool GlUiPass::Init(std::string& error) {
     error = "The UI shader does not build on this OpenGL driver (see the log)";
     return false;
   }
-  pictures_ = MakeTexture();
+  pictures_ = CreateClampedTexture(GL_LINEAR);
   const std::uint8_t white[4] = {255, 255, 255, 255};
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-  glyphs_ = MakeTexture();
+  glyphs_ = CreateClampedTexture(GL_LINEAR);
 
   glGenVertexArrays(1, &vertexArray_);
   glGenBuffers(1, &vertexBuffer_);
@@ -186,9 +177,11 @@ void GlUiPass::UploadVertices(const std::vector<ui::UiVertex>& vertices) {
 }
 
 GlUiPass::DrawResult GlUiPass::Draw(const ui::UiDrawList& list, ui::FontLibrary& fonts,
-                                    glm::ivec2 viewport) {
+                                    glm::ivec2 viewport, std::size_t firstQuad,
+                                    std::size_t endQuad) {
   DrawResult result;
-  if (list.quadCount() == 0) return result;
+  endQuad = std::min(endQuad, list.quadCount());
+  if (firstQuad >= endQuad) return result;
   glActiveTexture(GL_TEXTURE1);
   UploadGlyphs(fonts);
   glBindVertexArray(vertexArray_);
@@ -210,11 +203,13 @@ GlUiPass::DrawResult GlUiPass::Draw(const ui::UiDrawList& list, ui::FontLibrary&
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, glyphs_);
   for (const ui::UiBatch& batch : list.batches()) {
-    glDrawElements(
-        GL_TRIANGLES, static_cast<GLsizei>(batch.quadCount * 6), GL_UNSIGNED_INT,
-        GlBufferOffset(static_cast<std::size_t>(batch.firstQuad) * 6 * sizeof(std::uint32_t)));
+    const std::size_t first = std::max<std::size_t>(batch.firstQuad, firstQuad);
+    const std::size_t end = std::min<std::size_t>(batch.firstQuad + batch.quadCount, endQuad);
+    if (first >= end) continue;
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - first) * 6), GL_UNSIGNED_INT,
+                   GlBufferOffset(first * 6 * sizeof(std::uint32_t)));
     ++result.drawCalls;
-    result.quads += batch.quadCount;
+    result.quads += static_cast<std::int64_t>(end - first);
   }
   glBindVertexArray(0);
   glActiveTexture(GL_TEXTURE0);

@@ -41,8 +41,9 @@ class GlUiPass {
 
   // Draws `list` into the current framebuffer of `viewport` pixels; the list's positions are
   // laid out for its own screen size and scaled to the viewport. New glyphs of `fonts` are
-  // uploaded first.
-  DrawResult Draw(const ui::UiDrawList& list, ui::FontLibrary& fonts, glm::ivec2 viewport);
+  // uploaded first. Only the quads from `firstQuad` up to `endQuad` are drawn (all by default).
+  DrawResult Draw(const ui::UiDrawList& list, ui::FontLibrary& fonts, glm::ivec2 viewport,
+                  std::size_t firstQuad = 0, std::size_t endQuad = ui::UiDrawList::kNone);
 
  private:
   void UploadGlyphs(ui::FontLibrary& fonts);

@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "platform/core/log.h"
+#include "platform/core/utf8.h"
 #include "platform/ui/json_reader.h"
 
 namespace marivex::ui {
@@ -154,6 +155,10 @@ const FontLibrary::Picture& FontLibrary::PictureOf(char32_t codePoint) {
   Entry& entry = EntryOf(codePoint);
   if (!entry.picture.baked) Bake(entry);
   return entry.picture;
+}
+
+void FontLibrary::BakeCharacters(std::string_view utf8) {
+  for (const char32_t codePoint : DecodeUtf8(utf8)) PictureOf(codePoint);
 }
 
 // A character no face has is drawn as nothing: the text tests report it instead.

@@ -64,6 +64,9 @@ class FontLibrary {
   float Kerning(const Metrics& left, const Metrics& right) const;
   // The distance-field picture of a character, baked now if new.
   const Picture& PictureOf(char32_t codePoint);
+  // Bakes every character of `utf8` now, so that a text made of them later (a countdown, a
+  // count) lays out and draws without allocating.
+  void BakeCharacters(std::string_view utf8);
 
   // Of the first face, em.
   float ascent() const { return ascent_; }

@@ -23,7 +23,7 @@ glm::vec2 UvAt(const Sprite* sprite, const Rect& rect, glm::vec2 point) {
 }
 
 VertexMode ModeOf(const Sprite* sprite) {
-  return sprite != nullptr ? VertexMode::Picture : VertexMode::Solid;
+  return sprite != nullptr && !sprite->flat ? VertexMode::Picture : VertexMode::Solid;
 }
 
 // The part of a rectangle a picture of `aspect` (width / height) fills without stretching.
@@ -83,6 +83,8 @@ void Image::Draw(UiDrawBuilder& builder) const {
   if (rect.size.x <= 0.0f || rect.size.y <= 0.0f) return;
   if (type == Type::Sliced && sprite_ != nullptr && sprite_->sliced()) {
     DrawSliced(builder, rect);
+  } else if (type == Type::Wedge) {
+    DrawWedge(builder, rect);
   } else if (type == Type::Filled) {
     if (fillMethod == FillMethod::Radial360) {
       DrawRadial(builder, rect);
@@ -123,7 +125,7 @@ void Image::DrawSliced(UiDrawBuilder& builder, const Rect& rect) const {
     for (int column = 0; column < 3; ++column) {
       if (xs[column + 1] <= xs[column] || ys[row + 1] <= ys[row]) continue;
       builder.Rectangle({xs[column], ys[row]}, {xs[column + 1], ys[row + 1]}, {us[column], vs[row]},
-                        {us[column + 1], vs[row + 1]}, color, VertexMode::Picture);
+                        {us[column + 1], vs[row + 1]}, color, ModeOf(&sprite));
     }
   }
 }
@@ -145,6 +147,16 @@ void Image::DrawLinearFill(UiDrawBuilder& builder, const Rect& rect) const {
   }
   builder.Rectangle(low, high, UvAt(sprite_, rect, low), UvAt(sprite_, rect, high), color,
                     ModeOf(sprite_));
+}
+
+void Image::DrawWedge(UiDrawBuilder& builder, const Rect& rect) const {
+  const glm::vec2 apex(rect.center().x, rect.min.y);
+  const glm::vec2 right = rect.max();
+  const glm::vec2 left(rect.min.x, rect.max().y);
+  const glm::vec2 local[4] = {apex, right, left, left};
+  const glm::vec2 uv[4] = {UvAt(sprite_, rect, apex), UvAt(sprite_, rect, right),
+                           UvAt(sprite_, rect, left), UvAt(sprite_, rect, left)};
+  builder.Quad(local, uv, color, ModeOf(sprite_));
 }
 
 // The filled part is the sector swept from the origin side by fillAmount of a turn, cut to the

@@ -39,7 +39,9 @@ class Graphic : public UiComponent {
 class Image final : public Graphic {
  public:
   static constexpr const char* kWidgetName = "Image";
-  enum class Type { Simple, Sliced, Filled };
+  // Wedge: a picture drawn in the triangle from the middle of its bottom edge to its top
+  // corners (a wheel's sector, whose pixels all lie there), half the pixels of its rectangle.
+  enum class Type { Simple, Sliced, Filled, Wedge };
   enum class FillMethod { Horizontal, Vertical, Radial360 };
   // Where the fill starts: Left/Right for horizontal, Bottom/Top for vertical; for Radial360 the
   // side of the centre the sweep starts from.
@@ -68,6 +70,7 @@ class Image final : public Graphic {
   void DrawSliced(UiDrawBuilder& builder, const Rect& rect) const;
   void DrawLinearFill(UiDrawBuilder& builder, const Rect& rect) const;
   void DrawRadial(UiDrawBuilder& builder, const Rect& rect) const;
+  void DrawWedge(UiDrawBuilder& builder, const Rect& rect) const;
 
   const Sprite* sprite_ = nullptr;
 };

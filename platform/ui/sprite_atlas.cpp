@@ -60,7 +60,21 @@ bool SpriteAtlas::Load(const std::filesystem::path& folder, bool readPixels, std
     ReleasePixels();
     return false;
   }
+  MarkFlatSprites();
   return true;
+}
+
+void SpriteAtlas::MarkFlatSprites() {
+  for (auto& [name, sprite] : sprites_) {
+    const glm::ivec4 area = sprite.pixels;
+    bool white = area.z > 0 && area.w > 0 && area.x >= 0 && area.y >= 0 &&
+                 area.x + area.z <= width_ && area.y + area.w <= height_;
+    for (int y = area.y; white && y < area.y + area.w; ++y) {
+      const std::uint8_t* row = rgba_.get() + (static_cast<std::size_t>(y) * width_ + area.x) * 4;
+      for (int x = 0; white && x < area.z * 4; ++x) white = row[x] == 255;
+    }
+    sprite.flat = white;
+  }
 }
 
 bool SpriteAtlas::Parse(std::string_view json, std::string_view origin, std::string& error) {

@@ -21,6 +21,9 @@ struct Sprite {
   glm::vec4 border{0.0f};  // nine-slice borders left, bottom, right, top in reference units
   glm::vec2 uvMin{0.0f};   // texture coordinates of the top-left corner (v down)
   glm::vec2 uvMax{0.0f};   // of the bottom-right corner
+  // Every pixel opaque white (known once the atlas's pixels are read): drawn as flat colour,
+  // without sampling the atlas.
+  bool flat = false;
   bool sliced() const { return border != glm::vec4(0.0f); }
 };
 
@@ -71,6 +74,8 @@ class SpriteAtlas {
   int width_ = 0;
   int height_ = 0;
   float scale_ = 1.0f;
+  void MarkFlatSprites();
+
   std::unordered_map<std::string, Sprite, NameHash, std::equal_to<>> sprites_;
   // The decoder's own buffer, kept as it is: a second copy of a large atlas would double the
   // memory its loading takes.

@@ -334,6 +334,7 @@ void UiCanvas::DrawObject(const UiObject& object, UiDrawBuilder& builder, DrawSt
     for (std::size_t i = 0; i < object.childCount(); ++i)
       DrawObject(*object.child(i), builder, state);
   }
+  if (&object == builder.list().markedObject) builder.list().NoteMarkedEnd();
   builder.tint = savedTint;
   builder.clipping = savedClipping;
   builder.clipMin = savedMin;

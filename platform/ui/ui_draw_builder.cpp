@@ -39,6 +39,38 @@ void UiDrawList::AddQuad(const UiVertex& a, const UiVertex& b, const UiVertex& c
   ++batches_.back().quadCount;
 }
 
+namespace {
+
+bool OpaqueFlat(const UiVertex& vertex, const UiVertex& first) {
+  return vertex.mode == VertexMode::Solid && vertex.grey == 0 && vertex.color[3] == 255 &&
+         std::equal(vertex.color, vertex.color + 3, first.color);
+}
+
+}  // namespace
+
+std::size_t UiDrawList::LastOpaqueCover() const {
+  for (std::size_t quad = quadCount(); quad-- > 0;) {
+    const UiVertex* corners = &vertices_[quad * 4];
+    glm::vec2 low = corners[0].position, high = corners[0].position;
+    bool flat = true;
+    for (int k = 0; k < 4; ++k) {
+      flat = flat && OpaqueFlat(corners[k], corners[0]);
+      low = glm::min(low, corners[k].position);
+      high = glm::max(high, corners[k].position);
+    }
+    // Four corners at the two extremes on both axes: a rectangle square to the screen.
+    bool square = true;
+    for (int k = 0; k < 4; ++k) {
+      const glm::vec2 p = corners[k].position;
+      square = square && (p.x == low.x || p.x == high.x) && (p.y == low.y || p.y == high.y);
+    }
+    if (flat && square && low.x <= 0.0f && low.y <= 0.0f && high.x >= screenSize.x &&
+        high.y >= screenSize.y)
+      return quad;
+  }
+  return kNone;
+}
+
 void UiDrawList::BreakBatch() {
   breakPending_ = true;
 }

@@ -25,6 +25,7 @@ class UiDrawBuilder {
   float pixelsPerUnit = 1.0f;              // screen pixels per reference unit
 
   FontLibrary* fonts() const { return fonts_; }
+  UiDrawList& list() const { return *list_; }
 
   // A rectangle of the local space with a part of an atlas on it (uv of its lower-left and
   // upper-right corners; v runs down the atlas).

@@ -41,9 +41,12 @@ struct UiBatch {
 // between frames so that a steady UI refills it without allocating.
 class UiDrawList {
  public:
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
   void Clear() {
     vertices_.clear();
     batches_.clear();
+    markedEnd_ = kNone;
   }
   // Appends a quad (corners in order around it).
   void AddQuad(const UiVertex& a, const UiVertex& b, const UiVertex& c, const UiVertex& d);
@@ -55,7 +58,20 @@ class UiDrawList {
   const std::vector<UiBatch>& batches() const { return batches_; }
   glm::vec2 screenSize{540.0f, 960.0f};  // pixels the positions are laid out for
 
+  // An object to find in the list (null: none): the canvas notes how many quads had been added
+  // once it was done with the object and what it holds, so what lies under it can be told apart
+  // from what lies over it.
+  const void* markedObject = nullptr;
+  // Quads up to and including the marked object's; kNone when it was not drawn.
+  std::size_t markedEnd() const { return markedEnd_; }
+  void NoteMarkedEnd() { markedEnd_ = quadCount(); }
+
+  // The last quad that paints the whole screen with one opaque flat colour (nothing before it
+  // shows), or kNone.
+  std::size_t LastOpaqueCover() const;
+
  private:
+  std::size_t markedEnd_ = kNone;
   std::vector<UiVertex> vertices_;
   std::vector<UiBatch> batches_;
   bool breakPending_ = true;

@@ -45,7 +45,8 @@ void UiSystem::Update(const Clock& clock, const PointerInput& pointer) {
   canvas_.Update(clock.unscaledDeltaTime, pointer);
 }
 
-const UiDrawList& UiSystem::BuildDrawList() {
+const UiDrawList& UiSystem::BuildDrawList(const UiObject* marked) {
+  drawList_.markedObject = marked;
   canvas_.BuildDrawList(drawList_, fonts_.get());
   return drawList_;
 }

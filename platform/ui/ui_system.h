@@ -59,7 +59,8 @@ class UiSystem {
   // One frame: the pointer and the widgets on unscaled time, tweens and UI particles on the
   // game's scaled time.
   void Update(const Clock& clock, const PointerInput& pointer);
-  const UiDrawList& BuildDrawList();
+  // `marked`: an object whose end in the list is noted (UiDrawList::markedEnd).
+  const UiDrawList& BuildDrawList(const UiObject* marked = nullptr);
   const UiDrawList& drawList() const { return drawList_; }
 
   // Lays out every text under `root`, shown or not, and lists those that overflow their

@@ -48,7 +48,8 @@ bool ReadImage(JsonReader& reader, UiObject& object, const SpriteAtlas* atlas) {
       !reader.ReadEnum("type", image.type,
                        {{"simple", Image::Type::Simple},
                         {"sliced", Image::Type::Sliced},
-                        {"filled", Image::Type::Filled}}) ||
+                        {"filled", Image::Type::Filled},
+                        {"wedge", Image::Type::Wedge}}) ||
       !reader.ReadEnum("fillMethod", image.fillMethod,
                        {{"horizontal", Image::FillMethod::Horizontal},
                         {"vertical", Image::FillMethod::Vertical},

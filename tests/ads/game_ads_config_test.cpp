@@ -140,6 +140,22 @@ TEST_F(GameAdsConfigTest, GetIntLogsItsLineAndHoldsHugeValuesWithinInt32) {
   EXPECT_EQ(infos_[0], "GetInt:    ChestCount:" + std::to_string(std::numeric_limits<int>::max()));
 }
 
+// Readers that ask every second log each value once, and see fetched values once in force.
+TEST_F(GameAdsConfigTest, GetIntOnceReadsAgainOnlyAfterFetchedValuesAreInForce) {
+  auto service = Service(server_.Url("/config.json"));
+  GameAdsConfig config(service.get());
+  infos_.clear();
+  EXPECT_EQ(config.GetIntOnce("TurntableCount"), 5);
+  EXPECT_EQ(config.GetIntOnce("TurntableCount"), 5);
+  EXPECT_EQ(infos_.size(), 1u);
+  Pump([&] { return config.activated(); });
+  infos_.clear();
+  EXPECT_EQ(config.GetIntOnce("TurntableCount"), 3);
+  EXPECT_EQ(config.GetIntOnce("TurntableCount"), 3);
+  EXPECT_EQ(config.GetIntOnce("ChestCount"), -2);
+  EXPECT_EQ(infos_.size(), 2u);
+}
+
 TEST_F(GameAdsConfigTest, EveryThisManyIsNeverForAValueOfZeroOrBelow) {
   struct Case {
     const char* value;

@@ -184,6 +184,44 @@ TEST_F(EconomyHome, AfterTheFreeSpinTheWheelCountsDownAndOffersAdvertisementSpin
   EXPECT_FALSE(result.againBtn->interactable);
 }
 
+// The remote values usually arrive after the home face is built: its buttons follow them from
+// then on, and the wheel's badge counts what is left the moment a popup over it closes.
+TEST_F(EconomyHome, ValuesServedAfterTheHomeFaceIsBuiltRuleItsButtons) {
+  Start();
+  rig.params["TurntableCount"] = 3;
+  rig.params["ChestCount"] = 2;
+  rig.params["ChestRewardNumber"] = 70;
+  rig.Tap(wheelButton().btn->object());
+  rig.Tap(wheel().btn->object());
+  ASSERT_TRUE(rig.Until([&] { return Open(EconomyConst::POPUP_TURNTABLEREWARD); }, 10.0f));
+  rig.manager().HidePopup();
+  EXPECT_EQ(wheelButton().countText->text(), "2") << "the badge is refreshed with the popup gone";
+  rig.Tap(wheelButton().btn->object());
+  auto& result = rig.Screen<PopupTurntableReward>(EconomyConst::POPUP_TURNTABLEREWARD);
+  for (int spin = 2; spin <= 3; ++spin) {
+    WatchFrom(*result.againBtn);
+    ASSERT_TRUE(Open(EconomyConst::POPUP_TURNTABLE));
+    rig.Tap(wheel().btn->object());
+    ASSERT_TRUE(rig.Until([&] { return Open(EconomyConst::POPUP_TURNTABLEREWARD); }, 10.0f));
+  }
+  rig.manager().HidePopup();
+  EXPECT_FALSE(Shown(*wheelButton().notify)) << wheelButton().countText->text();
+  rig.Seconds(1.1f);
+  EXPECT_FALSE(Shown(*wheelButton().notify)) << wheelButton().countText->text();
+
+  EXPECT_EQ(chest().countText->text(), "2");
+  const int32_t before = progress().money;
+  WatchFrom(*chest().btn);
+  EXPECT_EQ(progress().money - before, 70) << "the served reward is paid";
+  testing_screens::TapBackdrop(rig, chestPopup().panel->object());
+  WatchFrom(*chest().btn);
+  testing_screens::TapBackdrop(rig, chestPopup().panel->object());
+  const size_t shows = rig.ads.shows.size();
+  rig.Tap(chest().btn->object());  // both served advertisements watched: the wait, no third
+  EXPECT_EQ(rig.ads.shows.size(), shows);
+  EXPECT_TRUE(Open(EconomyConst::POPUP_CHESTREWARD));
+}
+
 // The waits the store writes itself follow the values the screens are served, not the built-in
 // 24 hours and 2 hours.
 TEST_F(EconomyHome, ServedWaitsRuleTheEndsTheStoreWrites) {

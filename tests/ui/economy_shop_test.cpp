@@ -47,17 +47,7 @@ class EconomyShop : public testing::Test {
     return *rig.canvas().root().Find("Panel_Shop/Panel_Center/Panel_Items/ScrollRect/LayoutGroup");
   }
   // The cell showing `item` on the open tab.
-  ItemShopItem* Cell(const DBShopItems& wanted) {
-    ui::UiObject& rows = Rows();
-    for (size_t r = 0; r < rows.childCount(); ++r) {
-      auto* group = rows.child(r)->Get<ItemShopItemGroup>();
-      if (!group) continue;
-      for (ItemShopItem* cell : group->cells) {
-        if (cell && cell->item && cell->item->id == wanted.id) return cell;
-      }
-    }
-    return nullptr;
-  }
+  ItemShopItem* Cell(const DBShopItems& wanted) { return testing_screens::ShopCell(rig, wanted); }
   const DBShopItems* First(const std::vector<const DBShopItems*>& group, bool priced) {
     for (const DBShopItems* item : group) {
       if ((item->price > 0) == priced && !progress().IsOwned(item->id)) return item;

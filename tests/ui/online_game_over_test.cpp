@@ -286,14 +286,21 @@ float Bottom(const ui::UiObject& object) {
 float Top(const ui::UiObject& object) {
   return CanvasRect(object).max().y;
 }
+// The ring turns while game over shows: the top of the circle it sweeps.
+float RingTop(const ui::UiObject& ring) {
+  const glm::vec2 centre = CanvasRect(ring).center();
+  return centre.y + ring.rect().sizeDelta.y / 2.0f;
+}
 
 // At every screen height the rank lines stand between the bottom of the score card and the top
-// of the revive button, centred across the button, and at full size where the band holds them.
-TEST(OnlineGameOver, TheRankLinesStandInTheBandBetweenCardAndReviveButton) {
+// of the revive button's ring, centred across the card, at full size: the layout leaves them the
+// room. Squeezed, they shrink into the band rather than overlap.
+TEST(OnlineGameOver, TheRankLinesStandInTheBandBetweenCardAndRing) {
   OnlineService service;
   test::RankedPlayer(service.process(), "a", "Ada", 900);
   for (const glm::vec2 screen :
        {glm::vec2(540, 960), glm::vec2(1080, 1920), glm::vec2(1125, 2436)}) {
+    SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
     const auto owned = testing_screens::StartedOn(service, screen);
     ScreensRig& rig = *owned;
     testing_screens::SignIn(rig, service, "Me", 100);
@@ -301,30 +308,26 @@ TEST(OnlineGameOver, TheRankLinesStandInTheBandBetweenCardAndReviveButton) {
     ASSERT_TRUE(UntilAnswered(rig, [&] { return Info().rankInfo->activeSelf(); }));
     rig.canvas().Layout();
     const ui::UiObject& card = *rig.canvas().root().Find("Panel_GameOver/Panel_Top/Panel_Score");
-    const ui::UiObject& button = *rig.canvas().root().Find("Panel_GameOver/Button_Ads");
+    ui::UiObject& button = *rig.canvas().root().Find("Panel_GameOver/Button_Ads");
+    const ui::UiObject& ring = *button.Find("Animator_Sencond");
     const ui::UiObject& lines = *Info().rankInfo;
-    const float band = Bottom(card) - Top(button);
-    if (band <= 0) {
-      // Card and button overlap: nothing is drawn over them.
-      EXPECT_FLOAT_EQ(lines.rect().localScale.y, 0.0f) << screen.x << "x" << screen.y;
-    } else {
-      EXPECT_LE(Top(lines), Bottom(card) + 0.01f) << screen.x << "x" << screen.y;
-      EXPECT_GE(Bottom(lines), Top(button) - 0.01f) << screen.x << "x" << screen.y;
-    }
-    EXPECT_NEAR(CanvasRect(lines).center().x, CanvasRect(button).center().x, 0.5f);
-    const float height = lines.rect().sizeDelta.y;
-    if (band >= height + 2.0f * RankInfoView::kBandMargin) {
-      EXPECT_FLOAT_EQ(lines.rect().localScale.y, 1.0f) << screen.x << "x" << screen.y;
-    }
-    // Moved apart, the two leave room and the lines come back to full size in the middle.
-    ui::UiObject& movable = *rig.canvas().root().Find("Panel_GameOver/Button_Ads");
-    movable.SetAnchoredPosition(movable.anchoredPosition() -
-                                glm::vec2(0.0f, band < 0 ? 400 - band : 400));
+    ASSERT_GT(RingTop(ring), Top(button)) << "the ring stands higher than the button";
+    EXPECT_LE(Top(lines), Bottom(card) + 0.01f);
+    EXPECT_GE(Bottom(lines), RingTop(ring) - 0.01f);
+    EXPECT_NEAR(CanvasRect(lines).center().x, CanvasRect(card).center().x, 0.5f);
+    EXPECT_FLOAT_EQ(lines.rect().localScale.y, 1.0f) << "band " << Bottom(card) - RingTop(ring);
+    EXPECT_NEAR(CanvasRect(lines).center().y, (Bottom(card) + RingTop(ring)) / 2.0f, 0.5f);
+    // The button raised into the band: the lines shrink to what is left and stay inside it.
+    const float squeeze = Bottom(card) - RingTop(ring) - lines.rect().sizeDelta.y / 2.0f;
+    button.SetAnchoredPosition(button.anchoredPosition() + glm::vec2(0.0f, squeeze));
     rig.canvas().Layout();
-    RankScreens::Instance()->rankInfo().PlaceInBand(card, button);
+    RankScreens::Instance()->rankInfo().PlaceInBand(card, ring, button);
     rig.canvas().Layout();
-    EXPECT_FLOAT_EQ(lines.rect().localScale.y, 1.0f);
-    EXPECT_NEAR(CanvasRect(lines).center().y, (Bottom(card) + Top(button)) / 2.0f, 0.5f);
+    EXPECT_LT(lines.rect().localScale.y, 1.0f);
+    EXPECT_GT(lines.rect().localScale.y, 0.0f);
+    EXPECT_LE(Top(lines), Bottom(card) + 0.01f);
+    EXPECT_GE(Bottom(lines), RingTop(ring) - 0.01f);
+    EXPECT_NEAR(CanvasRect(lines).center().x, CanvasRect(card).center().x, 0.5f);
   }
 }
 

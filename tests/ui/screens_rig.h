@@ -188,7 +188,10 @@ class ScreensRig {
   void Tap(const ui::UiObject& object) {
     canvas().Layout();
     const glm::vec2 point = object.TransformPoint(object.LocalRect().center());
-    const glm::vec2 screen = canvas().CanvasToScreen(point);
+    TapPixel(canvas().CanvasToScreen(point));
+  }
+  // A finger on `screen` (pixels, y down), pressed in one frame and lifted in the next.
+  void TapPixel(glm::vec2 screen) {
     PointerInput& pointer = host().input();
     pointer.x = screen.x;
     pointer.y = screen.y;

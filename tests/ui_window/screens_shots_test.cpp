@@ -9,6 +9,7 @@
 #include <iostream>
 #include <string>
 
+#include "../ui/economy_taps.h"
 #include "../ui/online_rig.h"
 #include "../ui/screens_rig.h"
 #include "net/service_client.h"
@@ -24,6 +25,16 @@
 #include "run/autopilot.h"
 #include "run/obstacle_controller.h"
 #include "run/world.h"
+#include "ui/economy/economy_const.h"
+#include "ui/economy/economy_screens.h"
+#include "ui/economy/item_chest.h"
+#include "ui/economy/item_shop_item.h"
+#include "ui/economy/item_shop_item_group.h"
+#include "ui/economy/item_turntable.h"
+#include "ui/economy/panel_shop.h"
+#include "ui/economy/popup_item.h"
+#include "ui/economy/popup_support.h"
+#include "ui/economy/popup_turntable.h"
 #include "ui/online/online_const.h"
 #include "ui/online/panel_rank.h"
 #include "ui/online/popup_register.h"
@@ -306,6 +317,139 @@ TEST_F(ScreensShots, RankingAndGameOverRank) {
         rig, [&] { return RankScreens::Instance()->rankInfo().rankInfo->activeSelf(); }));
     rig.Seconds(1.0f);
     Shot(rig, "gameover_rank", language);
+  }
+}
+
+// The economy's screens: the home face with its chest and wheel, the shop's tabs, the item popup
+// in each of its states, the chest, the wheel and the support prompt.
+class EconomyShots : public ScreensShots {
+ protected:
+  void Open(testing_screens::ScreensRig& rig) {
+    rig.Start();
+    ASSERT_TRUE(rig.Until([&] { return rig.Current(UIConst::PANEL_GAME); }, 2.0f));
+    rig.Seconds(1.2f);  // the fade from black
+  }
+  static GameInfoController& Progress(ScreensRig& rig) { return rig.host().progress(); }
+  static PopupItem& ItemPopup(ScreensRig& rig) {
+    return rig.Screen<PopupItem>(EconomyConst::POPUP_ITEM);
+  }
+  static void OpenShop(ScreensRig& rig) {
+    rig.Tap(*rig.canvas().root().Find("Panel_Game/Panel_ReadyLeft/Button_Shop"));
+    rig.Seconds(2.0f);  // slid in, rows built
+  }
+  static ItemShopItem* Cell(ScreensRig& rig, const DBShopItems& wanted) {
+    ItemShopItem* cell = testing_screens::ShopCell(rig, wanted);
+    EXPECT_NE(cell, nullptr) << "no cell shows item " << wanted.id;
+    return cell;
+  }
+  static const DBShopItems* First(ScreensRig& rig, bool priced) {
+    for (const DBShopItems* item : Progress(rig).Skin) {
+      if ((item->price > 0) == priced && !Progress(rig).IsOwned(item->id)) return item;
+    }
+    return nullptr;
+  }
+};
+
+TEST_F(EconomyShots, HomeFaceAndShop) {
+  for (const char* language : {"en", "zh_CN"}) {
+    device::Configure(device::DeviceSettings{language, {}});
+    ScreensRig rig(true, testing_screens::ContentUiFolder(), ShotSize());
+    Open(rig);
+    Shot(rig, "home_economy", language);  // a fresh install: the chest is open, a spin is free
+    const DBShopItems* priced = First(rig, true);
+    const DBShopItems* unpriced = First(rig, false);
+    ASSERT_TRUE(priced && unpriced);
+    Progress(rig).AddMoney(priced->price - 1);
+    Progress(rig).UpdateScore(unpriced->needScore / 3);
+    OpenShop(rig);
+    Shot(rig, "shop_skins", language);
+    auto& shop = rig.Screen<PanelShop>(EconomyConst::PANEL_SHOP);
+    rig.Tap(shop.tailToggle->object());
+    rig.Seconds(0.5f);
+    Shot(rig, "shop_tails", language);
+    rig.Tap(shop.roadToggle->object());
+    rig.Seconds(0.5f);
+    Shot(rig, "shop_roads", language);
+    rig.Tap(shop.skinToggle->object());
+    rig.Seconds(0.5f);
+
+    rig.Tap(Cell(rig, *unpriced)->button->object());
+    rig.Seconds(0.5f);
+    Shot(rig, "item_popup_requirement", language);
+    rig.manager().HidePopup();
+    rig.Frames(1);
+    rig.Tap(Cell(rig, *priced)->button->object());
+    rig.Seconds(0.5f);
+    rig.Tap(ItemPopup(rig).buyButton->object());
+    rig.Seconds(0.1f);
+    Shot(rig, "item_popup_not_enough_coins", language);
+    rig.manager().HidePopup();
+    rig.Frames(1);
+    Progress(rig).AddMoney(1);
+    rig.Tap(Cell(rig, *priced)->button->object());
+    rig.Seconds(0.5f);
+    Shot(rig, "item_popup_price", language);
+    rig.Tap(ItemPopup(rig).buyButton->object());
+    rig.Seconds(0.5f);
+    Shot(rig, "shop_bought", language);
+
+    // Back home after a run that reached an achievement: the item is announced.
+    rig.Tap(shop.backButton->object());
+    rig.Seconds(1.0f);
+    Progress(rig).UpdateScore(unpriced->needScore);
+    rig.manager().ShowPanel(UIConst::PANEL_GAME);
+    rig.Seconds(1.0f);
+    Shot(rig, "item_popup_unlocked", language);
+  }
+}
+
+TEST_F(EconomyShots, ChestWheelAndSupport) {
+  for (const char* language : {"en", "zh_CN"}) {
+    device::Configure(device::DeviceSettings{language, {}});
+    ScreensRig rig(true, testing_screens::ContentUiFolder(), ShotSize());
+    Open(rig);
+    ItemChest& chest = *EconomyScreens::Instance()->chest();
+    rig.Tap(chest.btn->object());
+    rig.ads.End(testing_screens::ScriptedAds::Outcome::Finished);
+    rig.Seconds(0.5f);
+    Shot(rig, "chest_popup", language);
+    rig.manager().HidePopup();
+    rig.Frames(1);
+
+    ItemTurntable& wheelButton = *EconomyScreens::Instance()->turntable();
+    rig.Tap(wheelButton.btn->object());
+    rig.Seconds(0.5f);
+    Shot(rig, "wheel", language);
+    auto& wheel = rig.Screen<PopupTurntable>(EconomyConst::POPUP_TURNTABLE);
+    rig.Tap(wheel.btn->object());
+    rig.Seconds(1.0f);
+    Shot(rig, "wheel_spinning", language);
+    ASSERT_TRUE(rig.Until([&] { return wheel.isStop(); }, 20.0f));
+    rig.Seconds(0.5f);
+    Shot(rig, "wheel_result", language);
+    rig.manager().HidePopup();
+    rig.Seconds(1.0f);
+    // The chest's advertisements all watched: both wait, counting down.
+    while (chest.Remaining() > 0) {
+      rig.Tap(chest.btn->object());
+      rig.ads.End(testing_screens::ScriptedAds::Outcome::Finished);
+      rig.manager().HidePopup();
+      rig.Frames(1);
+    }
+    rig.Seconds(1.0f);
+    Shot(rig, "home_waits", language);
+
+    // The tenth world after a run brings the support prompt; accepting it pays 100 coins.
+    Progress(rig).UpdateLocalPlayTimes();
+    rig.world().controller().playeTimes = 10;
+    rig.manager().ShowPanel(UIConst::PANEL_GAME);
+    rig.Seconds(0.5f);
+    ASSERT_TRUE(rig.manager().PopupOpen());
+    Shot(rig, "support_prompt", language);
+    auto& support = rig.Screen<PopupSupport>(EconomyConst::POPUP_SUPPORT);
+    rig.Tap(support.bottomBtn->object());
+    rig.Seconds(0.5f);
+    Shot(rig, "item_popup_reward", language);
   }
 }
 

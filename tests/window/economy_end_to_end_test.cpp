@@ -81,6 +81,10 @@ bool TipShown(const Png& shot) {
 int SpinAgainBlue(const Png& shot) {
   return shot.Count(150, 735, 390, 800, SectorBlue);
 }
+// The red badge at the wheel button's upper right corner on the home face.
+int WheelBadgeRed(const Png& shot) {
+  return shot.Count(505, 475, 540, 515, KerbRed);
+}
 
 // The box [x0, x1) × [y0, y1) that holds every pixel where two pictures differ; empty when
 // they are the same.
@@ -348,13 +352,14 @@ TEST_F(EconomyEndToEnd, ServedCountsAndWaitsRuleTheChestAndTheWheel) {
   StoreBeforeLaunch({});
   const fs::path served = ServedParameters(
       R"({"ChestCount": 2, "TurntableCount": 3, "ChestCountdown": 6, "TurntableCountdown": 5})");
-  Wait(2).Tap(kChest);
+  Wait(2).Shot("home_before").Tap(kChest);
   WatchAd().Shot("chest1");
   TapAndWatch(kPopupButton).Shot("chest2").Tap(kBesidePopup).Wait(1);
   Tap(kWheel).Wait(1).Tap(kSpin).Wait(7.5f).Shot("result1");
   for (int spin = 2; spin <= 3; ++spin) {
     TapAndWatch(kPopupButton).Tap(kSpin).Wait(7.5f).Shot("result" + std::to_string(spin));
   }
+  Tap(kBesidePopup).Wait(1.5f).Shot("home_after");
   ASSERT_EQ(Launch("--config-url file://" + served.string()).status, 0);
 
   EXPECT_EQ(StoredInt(Store(), "ShowChestAdTimes"), 2);
@@ -368,6 +373,9 @@ TEST_F(EconomyEndToEnd, ServedCountsAndWaitsRuleTheChestAndTheWheel) {
   EXPECT_GT(SpinAgainBlue(Picture("result1")), 3000) << "spins are left";
   EXPECT_GT(SpinAgainBlue(Picture("result2")), 3000);
   EXPECT_LT(SpinAgainBlue(Picture("result3")), 300) << "the third spin greys the button";
+  // The wheel's badge counts the served spins, and is gone once they are all taken.
+  EXPECT_GT(WheelBadgeRed(Picture("home_before")), 150);
+  EXPECT_LT(WheelBadgeRed(Picture("home_after")), 30);
 }
 
 }  // namespace

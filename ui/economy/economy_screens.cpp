@@ -87,11 +87,13 @@ void EconomyScreens::AttachHome(ui::UiObject& home) {
     UIManager::Instance()->ShowPanel(EconomyConst::PANEL_SHOP);
   });
   if (TimerManager* timers = TimerManager::Instance()) {
-    timers->AddOnUpdate([this] {
-      chest_->UpdateUI();
-      turntable_->UpdateUI();
-    });
+    timers->AddOnUpdate([this] { RefreshHomeButtons(); });
   }
+}
+
+void EconomyScreens::RefreshHomeButtons() {
+  if (chest_) chest_->UpdateUI();
+  if (turntable_) turntable_->UpdateUI();
 }
 
 void EconomyScreens::HomeShown(bool newRun) {

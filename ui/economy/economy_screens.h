@@ -44,6 +44,8 @@ class EconomyScreens {
   // At the end of each showing of the home face; `newRun` is false when it comes back after a
   // revive, which hides the chest and the wheel.
   void HomeShown(bool newRun);
+  // The chest and wheel buttons redrawn from the state and the served values as they are now.
+  void RefreshHomeButtons();
   // The support prompt is due on this showing of the home face.
   bool SupportDue() const;
   // The one-time reward for opening the store page.

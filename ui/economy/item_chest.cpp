@@ -27,9 +27,6 @@ void ItemChest::Init(ui::UiObject& object) {
 }
 
 void ItemChest::InitValue(const std::any& /*data*/) {
-  count = services_.Param("ChestCount", BuiltInRemoteParam("ChestCount"));
-  // Read once: the button refreshes every second and the reward changes only with a new set-up.
-  rewardNumber = services_.Param("ChestRewardNumber", BuiltInRemoteParam("ChestRewardNumber"));
   UpdateUI();
 }
 
@@ -39,8 +36,16 @@ void ItemChest::UpdateUI() {
   UpdateNotify();
 }
 
+int32_t ItemChest::AdsPerCycle() const {
+  return services_.Param("ChestCount", BuiltInRemoteParam("ChestCount"));
+}
+
+int32_t ItemChest::CoinsPerAd() const {
+  return services_.Param("ChestRewardNumber", BuiltInRemoteParam("ChestRewardNumber"));
+}
+
 int32_t ItemChest::Remaining() const {
-  return count - services_.host->progress().showChestAdTimes;
+  return AdsPerCycle() - services_.host->progress().showChestAdTimes;
 }
 
 void ItemChest::OnClick() {
@@ -53,7 +58,7 @@ void ItemChest::OnClick() {
 }
 
 void ItemChest::OnAdFinish() {
-  const int32_t num = services_.Param("ChestRewardNumber", BuiltInRemoteParam("ChestRewardNumber"));
+  const int32_t num = CoinsPerAd();
   services_.host->progress().AddMoney(num);
   const std::any data = PopupChestReward::Data{0, num};
   UIManager::Instance()->ShowPopup(EconomyConst::POPUP_CHESTREWARD, &data);
@@ -71,7 +76,8 @@ void ItemChest::UpdateCountdown() {
 }
 
 void ItemChest::UpdateRewardText() {
-  rewardText->SetText(StrData::GetStr(STR::CHEST_REWARD_NUMBER, rewardNumber));
+  StrData::FormatInto(text_, STR::CHEST_REWARD_NUMBER, CoinsPerAd());
+  rewardText->SetText(text_);
   rewardText->object().SetActive(Remaining() > 0);
 }
 

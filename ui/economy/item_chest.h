@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "ui/iscreen.h"
 #include "ui/screen_services.h"
@@ -42,8 +43,10 @@ class ItemChest : public IScreen {
 
   const ScreenServices& services_;
   EconomyAds& ads_;
-  int32_t count = 0;         // advertisements per cycle
-  int32_t rewardNumber = 0;  // coins per advertisement
+  // Read when used: the served values may arrive after the face is built.
+  int32_t AdsPerCycle() const;
+  int32_t CoinsPerAd() const;
+  std::string text_;  // the once-a-second texts are formatted here, reusing its storage
 };
 
 }  // namespace marivex

@@ -25,9 +25,15 @@ void ItemTurntable::Init(ui::UiObject& object) {
 }
 
 void ItemTurntable::InitValue(const std::any& /*data*/) {
-  count = services_.Param("TurntableCount", BuiltInRemoteParam("TurntableCount"));
-  freeCount = services_.Param("TurntableFreeCount", BuiltInRemoteParam("TurntableFreeCount"));
   UpdateUI();
+}
+
+int32_t ItemTurntable::SpinsPerCycle() const {
+  return services_.Param("TurntableCount", BuiltInRemoteParam("TurntableCount"));
+}
+
+int32_t ItemTurntable::FreeSpins() const {
+  return services_.Param("TurntableFreeCount", BuiltInRemoteParam("TurntableFreeCount"));
 }
 
 void ItemTurntable::UpdateUI() {
@@ -47,6 +53,7 @@ void ItemTurntable::OnClick() {
 
 void ItemTurntable::UpdateCountdown() {
   GameInfoController& progress = services_.host->progress();
+  const int32_t freeCount = FreeSpins();
   if (progress.turnTurntableTimes >= freeCount) {
     const TimeSpan span = progress.TurntableTimeLeft();
     countdown->SetText(GameInfoController::GetRemainingTime(span));
@@ -58,7 +65,7 @@ void ItemTurntable::UpdateCountdown() {
 }
 
 void ItemTurntable::UpdateNotify() {
-  const int32_t left = count - services_.host->progress().turnTurntableTimes;
+  const int32_t left = SpinsPerCycle() - services_.host->progress().turnTurntableTimes;
   countText->SetText(std::to_string(left));
   notify->SetActive(left > 0);
 }

@@ -35,8 +35,9 @@ class ItemTurntable : public IScreen {
 
   const ScreenServices& services_;
   ui::UiObject* cdBg = nullptr;
-  int32_t count = 0;      // spins per cycle
-  int32_t freeCount = 0;  // spins after which the wait starts
+  // Read when used: the served values may arrive after the face is built.
+  int32_t SpinsPerCycle() const;
+  int32_t FreeSpins() const;  // spins after which the wait starts
 };
 
 }  // namespace marivex

@@ -83,8 +83,9 @@ void PopupChestReward::RefreshReduceTime() {
   if (Remaining() > 0) return;
   GameInfoController& progress = services_.host->progress();
   const TimeSpan span = progress.ChestTimeLeft();
-  reduceCountdown->SetText(StrData::GetStr(STR::CHESTREWARD_REDUCE_COUNTDOWN,
-                                           GameInfoController::GetRemainingTime(span)));
+  StrData::FormatInto(text_, STR::CHESTREWARD_REDUCE_COUNTDOWN,
+                      GameInfoController::GetRemainingTime(span));
+  reduceCountdown->SetText(text_);
   reduceTime->SetActive(true);
   if (span.count() <= 0) {
     progress.ResetChestAdTimes();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "ui/iscreen.h"
 #include "ui/screen_services.h"
@@ -58,6 +59,7 @@ class PopupChestReward : public PopupSpace {
   ui::Text* againTip1 = nullptr;
   ui::Text* reduceText = nullptr;
   int32_t count = 0;  // advertisements per cycle
+  std::string text_;  // the once-a-second countdown is formatted here, reusing its storage
 };
 
 }  // namespace marivex

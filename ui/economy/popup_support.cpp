@@ -14,7 +14,6 @@ namespace marivex {
 
 void PopupSupport::Init(ui::UiObject& object) {
   panel = &UIUtils::Widget<ui::Button>(object, "Panel");
-  UIUtils::Widget<ui::Text>(object, "Content/Top/Tip");
   bottomTip = &UIUtils::Widget<ui::Text>(object, "Content/Bottom/Tip");
   bottomBtn = &UIUtils::Widget<ui::Button>(object, "Content/Bottom/Button");
   bottomBtnText = &UIUtils::Widget<ui::Text>(object, "Content/Bottom/Button/Text");

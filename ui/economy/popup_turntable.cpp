@@ -34,12 +34,36 @@ void PopupTurntable::Init(ui::UiObject& object) {
   turntable = &UIUtils::Object(content, "Turntable");
   clickTip = &UIUtils::Object(content, "ClickTip");
   btn = &UIUtils::Widget<ui::Button>(content, "Button");
+  btnText = &UIUtils::Widget<ui::Text>(content, "Button/Text");
   panel = &UIUtils::Widget<ui::Button>(object, "Panel");
   tipHome_ = clickTip->anchoredPosition().x;
   btn->onClick.Add([this] { Turn(); });
   panel->onClick.Add([this] {
     if (isStop_) UIManager::Instance()->HidePopup();
   });
+}
+
+void PopupTurntable::Show() {
+  btnText->SetText(SpinWord(StrData::GetLanguage()));
+}
+
+std::string_view PopupTurntable::SpinWord(Language language) {
+  switch (language) {
+    case Language::CN:
+      return "转动";
+    case Language::FR:
+      return "Tourner";
+    case Language::PT:
+    case Language::ES:
+      return "Girar";
+    case Language::NL:
+      return "Draaien";
+    case Language::RU:
+      return "Крутить";
+    case Language::EN:
+      break;
+  }
+  return "SPIN";
 }
 
 int PopupTurntable::SectorAt(float rotation) {

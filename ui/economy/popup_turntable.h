@@ -3,7 +3,9 @@
 #include <array>
 #include <cstdint>
 #include <random>
+#include <string_view>
 
+#include "progress/str_data.h"
 #include "ui/iscreen.h"
 #include "ui/screen_services.h"
 
@@ -11,7 +13,8 @@ namespace marivex {
 
 namespace ui {
 class Button;
-}
+class Text;
+}  // namespace ui
 
 // The prize wheel: sixteen sectors with their coins. A tap spins it at a random speed that falls
 // by a fixed amount at every physics step, so a spin turns as far and as long at any frame rate;
@@ -31,8 +34,11 @@ class PopupTurntable : public PopupSpace {
   explicit PopupTurntable(const ScreenServices& services);
 
   void Init(ui::UiObject& root) override;
+  void Show() override;
   void Update(float deltaTime) override;
 
+  // The spin button's word in `language` (the text tables have none of their own).
+  static std::string_view SpinWord(Language language);
   // The sector under the pointer for the disc's rotation (degrees counter-clockwise).
   static int SectorAt(float rotation);
   void Turn();
@@ -50,6 +56,7 @@ class PopupTurntable : public PopupSpace {
 
   const ScreenServices& services_;
   ui::UiObject* clickTip = nullptr;
+  ui::Text* btnText = nullptr;
   float tipHome_ = 0;
   float tipTime_ = 0;  // seconds into the swing
   float mInitSpeed_ = 0;

@@ -59,7 +59,8 @@ void PopupTurntableReward::UpdateUI() {
 }
 
 void PopupTurntableReward::InitTexts() {
-  topTip1->SetText(StrData::GetStr(STR::CHESTREWARD_TOP_TIP1, rewardMoney));
+  StrData::FormatInto(text_, STR::CHESTREWARD_TOP_TIP1, rewardMoney);
+  topTip1->SetText(text_);
   topTip2->SetText(StrData::GetStr(STR::CHESTREWARD_TOP_TIP2));
   againText->SetText(StrData::GetStr(STR::SPIN_AGAIN));
 }
@@ -68,8 +69,8 @@ void PopupTurntableReward::RefreshSpinTime() {
   GameInfoController& progress = services_.host->progress();
   if (progress.turnTurntableTimes >= freeCount) {
     const TimeSpan span = progress.TurntableTimeLeft();
-    spinCountdown->SetText(
-        StrData::GetStr(STR::NEXT_SPIN, GameInfoController::GetRemainingTime(span)));
+    StrData::FormatInto(text_, STR::NEXT_SPIN, GameInfoController::GetRemainingTime(span));
+    spinCountdown->SetText(text_);
     if (span.count() <= 0) progress.ResetTurntableAdTimes();
   }
   spinCountdown->object().SetActive(progress.turnTurntableTimes >= freeCount);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "ui/iscreen.h"
 #include "ui/screen_services.h"
@@ -50,6 +51,7 @@ class PopupTurntableReward : public PopupSpace {
   ui::Image* againImage = nullptr;
   int32_t count = 0;      // spins per cycle
   int32_t freeCount = 0;  // spins after which the wait starts
+  std::string text_;      // the once-a-second texts are formatted here, reusing its storage
 };
 
 }  // namespace marivex

@@ -13,7 +13,13 @@ namespace marivex {
 const ui::SpriteAtlas* ShopItemLook::atlas = nullptr;
 
 void ShopItemLook::SetIcon(ui::Image& image, const DBShopItems& item) {
-  image.SetSprite(atlas ? atlas->Find("ItemIcon/" + item.icon) : nullptr);
+  if (atlas == nullptr) {
+    image.SetSprite(nullptr);
+    return;
+  }
+  const ui::Sprite* icon = atlas->Find("ItemIcon/" + item.icon);
+  // A reward that is no shop item (the coin) shows the UI's own picture of it.
+  image.SetSprite(icon != nullptr ? icon : atlas->Find("common/" + item.icon));
 }
 
 float ShopItemLook::Progress(const GameInfoController& progress, const DBShopItems& item) {

@@ -10,6 +10,22 @@
 
 namespace marivex {
 
+namespace {
+// The top or bottom of `object`'s rectangle on the canvas, as drawn.
+float CanvasEdge(const ui::UiObject& object, bool top) {
+  const ui::Rect rect = object.LocalRect();
+  return object.TransformPoint({0.0f, top ? rect.max().y : rect.min.y}).y;
+}
+
+// The ring turns: the top of the circle it sweeps, the same at every angle.
+float RingTop(const ui::UiObject& ring) {
+  const ui::Rect rect = ring.LocalRect();
+  const glm::vec2 centre = ring.TransformPoint(rect.center());
+  const glm::vec2 rim = ring.TransformPoint(rect.center() + glm::vec2(0.0f, rect.size.y / 2.0f));
+  return centre.y + glm::distance(centre, rim);
+}
+}  // namespace
+
 void RankInfoView::Bind(ui::UiObject& gameOver, ui::FontLibrary* fonts) {
   fonts_ = fonts;
   rankInfo = &UIUtils::Object(gameOver, "Button_Ads/RankInfo");
@@ -83,16 +99,15 @@ void RankInfoView::CentreFirstLine() {
   }
 }
 
-void RankInfoView::PlaceInBand(const ui::UiObject& card, const ui::UiObject& button) {
-  const ui::Rect cardRect = card.LocalRect();
-  const ui::Rect buttonRect = button.LocalRect();
-  const float cardBottom = card.TransformPoint({0.0f, cardRect.min.y}).y;
-  const float buttonTop = button.TransformPoint({0.0f, buttonRect.max().y}).y;
-  const float band = std::max(cardBottom - buttonTop - 2.0f * kBandMargin, 0.0f);
+void RankInfoView::PlaceInBand(const ui::UiObject& card, const ui::UiObject& ring,
+                               const ui::UiObject& button) {
+  const float cardBottom = CanvasEdge(card, false);
+  const float lowerEdge = std::max(RingTop(ring), CanvasEdge(button, true));
+  const float band = std::max(cardBottom - lowerEdge - 2.0f * kBandMargin, 0.0f);
   const float height = rankInfo->rect().sizeDelta.y;
   const float scale = std::clamp(band / height, 0.0f, 1.0f);
   rankInfo->SetLocalScale(glm::vec2(scale));
-  rankInfo->SetCanvasPosition({button.canvasPosition().x, (cardBottom + buttonTop) / 2.0f});
+  rankInfo->SetCanvasPosition({card.canvasPosition().x, (cardBottom + lowerEdge) / 2.0f});
 }
 
 }  // namespace marivex

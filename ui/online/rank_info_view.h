@@ -13,7 +13,7 @@ class UiObject;
 
 // Game over's lines about the world rank: "World rank: N" with an up or down arrow and the
 // places moved, and the points that climb a rank. They stand in the band between the score card
-// and the revive button.
+// and the revive button with its ring.
 class RankInfoView {
  public:
   static constexpr float kGap = 12.0f;        // reference units between the rank, arrow and count
@@ -26,9 +26,10 @@ class RankInfoView {
   void Hide();
   // UpdateRankInfo: the texts and arrows of `outcome`, then shown.
   void Show(const RankOutcome& outcome);
-  // Centres the lines in the band between the bottom of `card` and the top of `button`, shrunk
-  // when the band is lower than they are. Reads the last layout pass.
-  void PlaceInBand(const ui::UiObject& card, const ui::UiObject& button);
+  // Centres the lines across `card` and in the band between its bottom and the top of `ring` or
+  // `button`, whichever stands higher; shrunk only when the band is lower than they are. Reads
+  // the last layout pass.
+  void PlaceInBand(const ui::UiObject& card, const ui::UiObject& ring, const ui::UiObject& button);
 
   ui::UiObject* rankInfo = nullptr;
   ui::Text* rankTip = nullptr;

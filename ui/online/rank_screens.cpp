@@ -37,13 +37,14 @@ void RankScreens::AttachHome(ui::UiObject& home) {
 void RankScreens::AttachGameOver(ui::UiObject& gameOver) {
   card_ = &UIUtils::Object(gameOver, "Panel_Top/Panel_Score");
   reviveButton_ = &UIUtils::Object(gameOver, "Button_Ads");
+  ring_ = &UIUtils::Object(*reviveButton_, "Animator_Sencond");
   rankInfo_.Bind(gameOver, fonts_);
 }
 
 void RankScreens::GameOverShown(int32_t bestScore) {
   rankInfo_.Hide();
   UIManager::Instance()->canvas().Layout();
-  rankInfo_.PlaceInBand(*card_, *reviveButton_);
+  rankInfo_.PlaceInBand(*card_, *ring_, *reviveButton_);
   if (!chain_) return;
   // An anonymous player has no rank: nothing is asked, and a chain of an earlier showing ends.
   if (services_.online->players().SelfInfo().uid == 0) {

@@ -45,6 +45,7 @@ class RankScreens {
   ui::FontLibrary* fonts_;
   ui::UiObject* card_ = nullptr;
   ui::UiObject* reviveButton_ = nullptr;
+  ui::UiObject* ring_ = nullptr;
   RankInfoView rankInfo_;
   std::unique_ptr<RankChain> chain_;
 };

@@ -264,6 +264,8 @@ void PanelGame::HidePopupAfter() {
   const bool english = StrData::GetSpriteLanguage() != 0;
   logoEN->SetActive(english);
   logoCN->SetActive(!english);
+  // What the popup spent or earned shows at once, not at the next tick of the countdowns.
+  if (EconomyScreens* economy = EconomyScreens::Instance()) economy->RefreshHomeButtons();
 }
 
 void PanelGame::AttachBall() {
@@ -311,8 +313,9 @@ void PanelGame::Update(float deltaTime) {
   tip_.Update(deltaTime);
   ApplyTip();
   UpdateScoreTip(deltaTime);
-  if (btnTipText->object().activeInHierarchy()) {
-    // The tap-to-start hint breathes while the home face waits.
+  if (btnTipText->object().activeInHierarchy() && !UIManager::Instance()->PopupOpen()) {
+    // The tap-to-start hint breathes while the home face waits; it holds its breath under a
+    // popup, so the face below the popup stays still.
     hintTime_ += deltaTime;
     const float breath = 0.5f - 0.5f * std::cos(2.0f * kPi * hintTime_ / kBreathSeconds);
     btnTipText->object().SetLocalScale(glm::vec2(1.0f + kBreathScale * breath));

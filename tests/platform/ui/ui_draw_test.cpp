@@ -69,10 +69,40 @@ TEST_F(UiDraw, AWholeScreenIsOneBatchOfPicturesGlyphsAndFlatColours) {
   EXPECT_EQ(back.high, glm::vec2(540.0f, 960.0f));
   EXPECT_EQ(list_.vertices()[0].mode, VertexMode::Solid);
   EXPECT_EQ(list_.vertices()[0].color[0], 0xFC);
-  // Nine patches of the sliced button, one picture for help, four triangles of the ring.
-  EXPECT_EQ(CountMode(VertexMode::Picture), 9u + 1u + 4u);
+  // Nine patches of the sliced button and four triangles of the ring; the help picture is plain
+  // white, so it is drawn as flat colour without sampling the atlas.
+  EXPECT_EQ(CountMode(VertexMode::Picture), 9u + 4u);
   // "Start" with its outline: five letters twice.
   EXPECT_EQ(CountMode(VertexMode::Glyph), 10u);
+}
+
+TEST_F(UiDraw, AnOpaqueFlatColourOverTheWholeScreenIsTheCoverOfWhatLiesUnderIt) {
+  canvas_.BuildDrawList(list_, &Fonts());
+  EXPECT_EQ(list_.LastOpaqueCover(), 0u);  // the backdrop
+  auto& back = *screen_->Find("Image_Back")->Get<Image>();
+  back.color.a = 0.9f;  // the world would show through
+  canvas_.BuildDrawList(list_, &Fonts());
+  EXPECT_EQ(list_.LastOpaqueCover(), UiDrawList::kNone);
+  back.color.a = 1.0f;
+  screen_->Find("Image_Back")->SetAnchoredPosition({2.0f, 0.0f});  // a column uncovered
+  canvas_.Layout();
+  canvas_.BuildDrawList(list_, &Fonts());
+  EXPECT_EQ(list_.LastOpaqueCover(), UiDrawList::kNone);
+}
+
+TEST_F(UiDraw, AMarkedObjectNotesWhereItsQuadsEnd) {
+  const UiObject& help = *screen_->Find("Panel_Center/Button_Help");
+  list_.markedObject = &help;
+  canvas_.BuildDrawList(list_, &Fonts());
+  ASSERT_NE(list_.markedEnd(), UiDrawList::kNone);
+  // The help button's one quad is the last before the end it marks.
+  const Box box = BoxOfQuad(list_, list_.markedEnd() - 1);
+  const glm::vec2 size = box.high - box.low;
+  EXPECT_NEAR(size.x, 100.0f * 540.0f / 750.0f, 0.01f);
+  EXPECT_NEAR(size.y, 100.0f * 540.0f / 750.0f, 0.01f);
+  list_.markedObject = nullptr;
+  canvas_.BuildDrawList(list_, &Fonts());
+  EXPECT_EQ(list_.markedEnd(), UiDrawList::kNone);
 }
 
 TEST_F(UiDraw, GroupsMultiplyAlphaAndInactiveObjectsDrawNothing) {
@@ -188,6 +218,28 @@ TEST_P(ImageFill, CoversItsShareOfTheRectangle) {
   UiDrawList list;
   canvas.BuildDrawList(list, nullptr);
   EXPECT_NEAR(CoveredArea(list), 200.0f * 100.0f * GetParam().coveredFraction, 1.0f);
+}
+
+TEST(ImageWedge, IsOneTriangleFromTheBottomMiddleToTheTopCorners) {
+  UiCanvas canvas;
+  canvas.SetScreenSize({750.0f, 1334.0f});
+  UiObject& object = canvas.root().CreateChild("Sector");
+  object.rect().sizeDelta = {116, 282};
+  Image& image = object.Add<Image>();
+  image.SetSprite(FixtureAtlas().Find("common/ring"));
+  image.type = Image::Type::Wedge;
+  canvas.Layout();
+  UiDrawList list;
+  canvas.BuildDrawList(list, nullptr);
+  ASSERT_EQ(list.quadCount(), 1u);
+  EXPECT_NEAR(CoveredArea(list), 116.0f * 282.0f / 2.0f, 1.0f);
+  // The apex is the middle of the bottom edge (screen y runs down).
+  const Box box = BoxOfQuad(list, 0);
+  EXPECT_EQ(list.vertices()[0].position, glm::vec2((box.low.x + box.high.x) / 2, box.high.y));
+  // Its picture is mapped as a whole rectangle's would be.
+  const Sprite& ring = *FixtureAtlas().Find("common/ring");
+  EXPECT_NEAR(list.vertices()[0].uv.x, (ring.uvMin.x + ring.uvMax.x) / 2, 1e-6f);
+  EXPECT_NEAR(list.vertices()[0].uv.y, ring.uvMax.y, 1e-6f);
 }
 
 using Method = Image::FillMethod;
