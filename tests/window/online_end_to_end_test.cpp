@@ -98,20 +98,24 @@ int TypedLetters(const Png& shot) {
   return shot.Count(90, 365, 300, 405, Ink);
 }
 
-// Game over's "World rank" line, white, between the score card and the revive button.
+// Game over's band between the score card and the revive button, where the rank lines stand:
+// the number of its pixels that pass `test`.
+template <typename Test>
+int InRankBand(const Png& shot, Test test) {
+  return shot.Count(20, 465, 520, 610, test);
+}
+// The white "World rank" line (and the pill's white words).
 bool RankLine(const Png& shot) {
-  return GameOverCard(shot) && shot.Count(150, 495, 500, 532, [](const Rgb& c) {
-    return c.r > 180 && c.g > 180 && c.b > 180;
-  }) > 400;
+  return GameOverCard(shot) &&
+         InRankBand(shot, [](const Rgb& c) { return c.r > 180 && c.g > 180 && c.b > 180; }) > 600;
 }
-// The blue pill under it with the points that climb a rank (none at the top).
+// The blue pill with the points that climb a rank (none at the top).
 bool ClimbPill(const Png& shot) {
-  return GameOverCard(shot) && shot.Count(150, 543, 530, 583, Navy) > 4000;
+  return GameOverCard(shot) && InRankBand(shot, Navy) > 5000;
 }
-// The gold count of places moved at the line's end, shown only when the rank has moved.
+// The gold count of places moved beside the rank, shown only when the rank has moved.
 bool PlacesMoved(const Png& shot) {
-  return shot.Count(440, 495, 500, 532,
-                    [](const Rgb& c) { return c.r > 150 && c.g > 110 && c.b < 60; }) > 30;
+  return InRankBand(shot, [](const Rgb& c) { return c.r > 150 && c.g > 110 && c.b < 60; }) > 30;
 }
 
 // --- the service, asked as another device would
