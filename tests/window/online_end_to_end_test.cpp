@@ -217,7 +217,7 @@ class OnlineEndToEnd : public ScriptedGame {
   std::unique_ptr<test::ServiceProcess> service_;
 };
 
-// A device the service knows is signed in at start-up: its ranking highlights its row in second
+// A device the service knows is signed in by its lookup: its ranking highlights its row in second
 // place, and after a run below its best the game over shows the same rank, unmoved, which is the
 // rank the service holds.
 TEST_F(OnlineEndToEnd, AKnownPlayerSeesTheRankingPlaysAndSeesTheRankTheServiceHolds) {
@@ -245,6 +245,11 @@ TEST_F(OnlineEndToEnd, AKnownPlayerSeesTheRankingPlaysAndSeesTheRankTheServiceHo
   ASSERT_TRUE(held);
   EXPECT_EQ(held->rank, 2);
   EXPECT_EQ(held->point, 600) << "a lower score leaves the best as it was";
+  const std::vector<std::string> lookups = LoggedReplies(outcome.err, "/role/findByUserId");
+  ASSERT_FALSE(lookups.empty()) << "the device was never looked up";
+  const auto login = net::Resp::Parse(lookups.front());
+  ASSERT_TRUE(login);
+  EXPECT_EQ(login->code, 0) << "the known device was not signed in";
   const std::vector<std::string> lists = LoggedReplies(outcome.err, "/rank/rankList");
   ASSERT_FALSE(lists.empty());
   EXPECT_EQ(LoggedRank(lists.back(), ann.uid), held->rank) << "the rank game over was given";
