@@ -25,20 +25,44 @@ constexpr const char* kRestart = "270 900";  // the game over's "tap to start" s
 constexpr const char* kAdClose = "482 58";   // the advertisement card's close button
 constexpr float kAdSeconds = 5.5f;           // the simulated network's countdown, and a little
 
-constexpr const char* kShop = "56 238";      // the home face's shop button
-constexpr const char* kChest = "81 571";     // the home face's chest
-constexpr const char* kWheel = "459 571";    // the home face's wheel
-constexpr const char* kBack = "65 65";       // the shop's back button
-constexpr const char* kTailTab = "270 180";  // the shop's tabs
-constexpr const char* kRoadTab = "470 180";
-constexpr const char* kFirstCell = "40 403";     // the default item of a tab
-constexpr const char* kSecondCell = "270 403";   // the next one: lava, comet or neon road
-constexpr const char* kBuy = "270 718";          // the item popup's price button
-constexpr const char* kPopupButton = "270 782";  // the chest popup's and wheel result's button
-constexpr const char* kSpin = "270 732";         // the wheel's spin button
-constexpr const char* kBesidePopup = "270 900";  // the backdrop under a popup's card
+// The home face.
+constexpr Spot kShop{56, 238};  // the shop button on the left
+constexpr int kRewardsY = 542;  // the middle of the chest's and the wheel's pictures
+constexpr Spot kChest{86, kRewardsY};
+constexpr Spot kWheel{453, kRewardsY};
+constexpr Spot kWheelBadge{499, 488};  // the red count at the wheel's upper right
+
+// The shop: its tabs, and the cells of the first row of a tab.
+constexpr Spot kBack{65, 65};
+constexpr int kTabsY = 180;
+constexpr Spot kTailTab{270, kTabsY};
+constexpr Spot kRoadTab{443, kTabsY};
+constexpr int kFirstRowY = 368;
+constexpr Spot kFirstCell{97, kFirstRowY};    // the default item of a tab
+constexpr Spot kSecondCell{270, kFirstRowY};  // the next one: lava, comet or neon road
+// A cell's price (coin and figure), or the check mark of an owned item, under its picture.
+constexpr Spot kSecondCellFoot{kSecondCell.x, kSecondCell.y + 57};
+
+// The popups.
+constexpr Spot kBuy{270, 672};          // the item popup's price button
+constexpr Spot kTipLine{270, 149};      // the item popup's tip, over the top of its card
+constexpr Spot kPopupButton{270, 624};  // the chest popup's and wheel result's one button
+constexpr Spot kSpin{270, 732};         // the wheel's spin button
+constexpr Spot kBesidePopup{270, 900};  // the backdrop under a popup's card
 
 // --- what the pictures show
+
+// The box [x0, x1) × [y0, y1) of pixels.
+struct Area {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+constexpr Area Around(Spot middle, int halfWidth, int halfHeight) {
+  return {middle.x - halfWidth, middle.y - halfHeight, middle.x + halfWidth, middle.y + halfHeight};
+}
+template <typename Test>
+int Count(const Png& shot, const Area& area, Test test) {
+  return shot.Count(area.x0, area.y0, area.x1, area.y1, test);
+}
 
 // Blue and white sectors of the wheel.
 bool SectorBlue(const Rgb& c) {
@@ -68,22 +92,22 @@ bool PopupCard(const Png& shot) {
 // The gold coin of a price at the foot of the shop's second cell on the first row; an owned
 // item shows the navy check mark there instead.
 bool SecondCellPriced(const Png& shot) {
-  return shot.Count(180, 455, 360, 505, Gold) > 200;
+  return Count(shot, Around(kSecondCellFoot, 90, 20), Gold) > 200;
 }
 bool SecondCellOwned(const Png& shot) {
-  return shot.Count(240, 455, 300, 505, Navy) > 150 && !SecondCellPriced(shot);
+  return Count(shot, Around(kSecondCellFoot, 30, 20), Navy) > 100 && !SecondCellPriced(shot);
 }
 // The item popup's tip line over the shop ("Not enough coins!").
 bool TipShown(const Png& shot) {
-  return shot.Count(120, 130, 420, 165, NearWhite) > 600;
+  return Count(shot, Around(kTipLine, 150, 17), NearWhite) > 600;
 }
 // The wheel result's spin-again button, live (blue) or greyed.
 int SpinAgainBlue(const Png& shot) {
-  return shot.Count(150, 735, 390, 800, SectorBlue);
+  return Count(shot, Around(kPopupButton, 120, 32), SectorBlue);
 }
 // The red badge at the wheel button's upper right corner on the home face.
 int WheelBadgeRed(const Png& shot) {
-  return shot.Count(505, 475, 540, 515, KerbRed);
+  return Count(shot, Around(kWheelBadge, 14, 14), KerbRed);
 }
 
 // The box [x0, x1) × [y0, y1) that holds every pixel where two pictures differ; empty when
@@ -157,7 +181,7 @@ class EconomyEndToEnd : public ScriptedGame {
   // The network loads the next advertisement after a second.
   ScriptedGame& WatchAd() { return Wait(kAdSeconds).Tap(kAdClose).Wait(2); }
   // Taps `where` and watches the advertisement it asks for.
-  ScriptedGame& TapAndWatch(const char* where) {
+  ScriptedGame& TapAndWatch(Spot where) {
     Tap(where);
     return WatchAd();
   }
@@ -183,7 +207,9 @@ TEST_F(EconomyEndToEnd, BuyingAPricedItemWithEnoughCoinsOwnsIt) {
   Tap(kBuy).Wait(1.5f).Shot("bought");
   ASSERT_EQ(Launch().status, 0);
 
-  EXPECT_TRUE(SecondCellPriced(Picture("shop")));
+  const Png shop = Picture("shop");
+  EXPECT_TRUE(SecondCellPriced(shop));
+  EXPECT_FALSE(SecondCellOwned(shop));
   EXPECT_TRUE(PopupCard(Picture("popup")));
   const Png bought = Picture("bought");
   EXPECT_FALSE(PopupCard(bought));
@@ -216,7 +242,7 @@ TEST_F(EconomyEndToEnd, TooFewCoinsBuyNothingAndSayWhy) {
 TEST_F(EconomyEndToEnd, AnItemPutToUseShowsOnTheNextRunWhereItsKindShows) {
   struct Kind {
     const char* name;
-    const char* tab;  // null: the skins' tab, which the shop opens on
+    std::optional<Spot> tab;  // none: the skins' tab, which the shop opens on
     const char* current;
     const char* owned;
     int defaultId;
@@ -224,14 +250,14 @@ TEST_F(EconomyEndToEnd, AnItemPutToUseShowsOnTheNextRunWhereItsKindShows) {
     int left, top, right, bottom;
   };
   const Kind kinds[] = {
-      {"skin", nullptr, "CurSkin", "4", 1, 215, 395, 325, 580},
+      {"skin", std::nullopt, "CurSkin", "4", 1, 215, 395, 325, 580},
       {"tail", kTailTab, "CurTail", "13", 2, 215, 540, 325, 960},
       {"road", kRoadTab, "CurRoad", "18", 3, 0, 370, 540, 960},
   };
   for (const Kind& kind : kinds) {
     SCOPED_TRACE(kind.name);
     std::vector<Png> runs;
-    for (const char* cell : {kFirstCell, kSecondCell}) {
+    for (const Spot cell : {kFirstCell, kSecondCell}) {
       fs::remove_all(DataDir());
       // Both items owned; the one that is not tapped is in use, so each launch reloads once.
       std::vector<std::pair<std::string, std::string>> values{
@@ -239,7 +265,7 @@ TEST_F(EconomyEndToEnd, AnItemPutToUseShowsOnTheNextRunWhereItsKindShows) {
       if (cell == kFirstCell) values.emplace_back(kind.current, kind.owned);
       StoreBeforeLaunch(values);
       Wait(2).Tap(kShop).Wait(2);
-      if (kind.tab) Tap(kind.tab).Wait(1);
+      if (kind.tab) Tap(*kind.tab).Wait(1);
       Tap(cell).Wait(1).Tap(kBack).Wait(2).Tap(kStart).Wait(0.5f).Shot("run");
       ASSERT_EQ(Launch().status, 0);
       runs.push_back(Picture("run"));

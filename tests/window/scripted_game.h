@@ -95,6 +95,12 @@ inline int CountLogged(const std::vector<Logged>& lines, const std::string& even
 
 // --- the scripted game
 
+// A place on the screen, in pixels from the top left corner.
+struct Spot {
+  int x = 0, y = 0;
+  bool operator==(const Spot&) const = default;
+};
+
 // Every run uses seed 1 and 0.05 s frames, so each replays frame for frame. Button places are the
 // UI's (750 units wide) at 540 × 960 pixels.
 class ScriptedGame : public GameProcess {
@@ -106,6 +112,9 @@ class ScriptedGame : public GameProcess {
   }
   ScriptedGame& Wait(float seconds) { return Line("wait " + std::to_string(seconds)); }
   ScriptedGame& Tap(const char* where) { return Line(std::string("tap ") + where); }
+  ScriptedGame& Tap(Spot where) {
+    return Line("tap " + std::to_string(where.x) + " " + std::to_string(where.y));
+  }
   ScriptedGame& Shot(const std::string& name) {
     return Line("screenshot " + File(name + ".png").string());
   }
