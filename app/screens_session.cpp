@@ -63,8 +63,9 @@ bool ScreensSession::InitUi(ui::UiSystem& ui, const Options& options, std::strin
   system.readAtlasPixels = options.readAtlasPixels;
   system.screenSize = options.screenPixels;
   if (!ui.Init(system, error)) return false;
-  // Counts, coins and countdowns change every second; their characters are ready from the start.
-  ui.fonts().BakeCharacters("0123456789:/+-.,% ");
+  // Counts, coins and countdowns change every second; a window has their characters ready from
+  // the start, so a tick never bakes. Headless, nothing is drawn and each launch would pay it.
+  if (options.readAtlasPixels) ui.fonts().BakeCharacters("0123456789:/+-.,% ");
   return true;
 }
 

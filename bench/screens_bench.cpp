@@ -136,12 +136,33 @@ void ReportStartUp() {
       toLoadingMs, firstGame, firstWall, againGame, againWall);
 }
 
-// Not a timing: counts the allocations of the frames after the first 10 s of a run.
+// Not a timing: counts the allocations of the frames after the first 10 s of a run. A restart
+// builds a new world in one frame, which allocates by design; those frames are counted apart so
+// that the figure of play itself is not hidden behind them.
 void ReportAllocationsPerFrame() {
   ScreensRun run(false);
   run.Settle(10.0f);
   constexpr int kFrames = 3000;  // 50 s of play, through tips, deaths, game over and restarts
-  marivex::bench::ReportAllocationsPerFrame(kFrames, [&run] { run.Frame(); });
+  long playing = 0, allocatingFrames = 0, loads = 0, loadAllocations = 0;
+  for (int i = 0; i < kFrames; ++i) {
+    const int worldsBefore = run.host().worldLoads();
+    const long before = marivex::testing_support::AllocationCount();
+    run.Frame();
+    const long made = marivex::testing_support::AllocationCount() - before;
+    if (run.host().worldLoads() != worldsBefore) {
+      ++loads;
+      loadAllocations += made;
+      continue;
+    }
+    playing += made;
+    allocatingFrames += made > 0 ? 1 : 0;
+  }
+  std::printf(
+      "{\"frames\": %d, \"allocations\": %ld, \"allocating_frames\": %ld, "
+      "\"allocations_per_frame\": %.3f, \"world_load_frames\": %ld, "
+      "\"world_load_allocations\": %ld}\n",
+      kFrames - static_cast<int>(loads), playing, allocatingFrames,
+      static_cast<double>(playing) / static_cast<double>(kFrames - loads), loads, loadAllocations);
 }
 
 }  // namespace
