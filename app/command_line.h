@@ -85,6 +85,20 @@ inline void AddWindowSizeOption(CLI::App& app, int& width, int& height) {
           "WIDTHxHEIGHT"));
 }
 
+// --lang takes a locale ("ru", "zh_CN", "pt-BR"). "cn", the name our string tables give
+// simplified Chinese, is no locale's language code and would fall back to English, so it stands
+// for "zh_CN"; every other text is passed on as the locale it names.
+inline std::string LocaleOfLang(std::string_view lang) {
+  if (lang == "cn" || lang == "CN") return "zh_CN";
+  return std::string(lang);
+}
+
+inline void AddLangOption(CLI::App& app, std::string& locale) {
+  app.add_option_function<std::string>(
+      "--lang", [&locale](const std::string& text) { locale = LocaleOfLang(text); },
+      "language as a locale (\"ru\", \"zh_CN\", ...); \"cn\" is simplified Chinese");
+}
+
 // --config-url, --service-url and --ads on|off|fail, over the settings file's values.
 inline void AddSettingsOptions(CLI::App& app, SettingsOverrides& overrides) {
   app.add_option_function<std::string>(

@@ -23,7 +23,7 @@ std::optional<int> ParseOptions(int argc, char** argv, marivex::MarivexOptions& 
       ->check(marivex::command_line::Seed());
   app.add_option("--data-dir", options.dataDir, "folder of the player's progress and screenshots");
   app.add_option("--content", options.content, "folder of the game's authored content");
-  app.add_option("--lang", options.lang, "language as a locale (\"ru\", \"zh_CN\", ...)");
+  marivex::command_line::AddLangOption(app, options.lang);
   app.add_option("--fixed-dt", options.fixedDt, "seconds per frame instead of the wall clock")
       ->check(marivex::command_line::FiniteNumber())
       ->check(CLI::Range(0.001f, 0.2f));

@@ -55,6 +55,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, WindowSizeTest,
                                          WindowSizeCase{"540 960", 0, 0, "WIDTHxHEIGHT"},
                                          WindowSizeCase{"", 0, 0, "WIDTHxHEIGHT"}));
 
+TEST(LangOption, CnStandsForSimplifiedChineseAndLocalesPassAsTheyAre) {
+  const struct {
+    const char* given;
+    const char* locale;
+  } cases[] = {{"cn", "zh_CN"},
+               {"CN", "zh_CN"},
+               {"zh_CN", "zh_CN"},
+               {"zh_TW", "zh_TW"},
+               {"ru", "ru"},
+               {"pt-BR", "pt-BR"},
+               {"en_US.UTF-8", "en_US.UTF-8"}};
+  for (const auto& c : cases) {
+    CLI::App app;
+    std::string locale = "unset";
+    command_line::AddLangOption(app, locale);
+    const char* argv[] = {"marivex", "--lang", c.given};
+    app.parse(3, argv);
+    EXPECT_EQ(locale, c.locale) << c.given;
+  }
+}
+
 // The program refuses a bad size before it opens anything, with status 2 and the reason.
 TEST(WindowSizeOption, ABadSizeStopsTheGameWithStatusTwo) {
   const test::TempFolder folder{"marivex-window-size"};
